@@ -1,0 +1,64 @@
+# Tarnwick: the two set-up commands are `make run` and `make test`.
+
+BUILD_DIR      := build
+SANITIZE_DIR   := build/asan
+BUILD_TYPE     ?= RelWithDebInfo
+JOBS           ?= $(shell nproc)
+
+# Everything the build and the tests need, from Debian's packages.
+PACKAGES := cmake g++ make pkg-config ninja-build ccache \
+            qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6svg6 \
+            libqscintilla2-qt6-dev libffi-dev libpcre2-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev \
+            xvfb xauth fonts-dejavu-core
+
+# Evaluated when a recipe runs, so that a Ninja installed by `deps` is used at once.
+GENERATOR = $$(command -v ninja >/dev/null 2>&1 && echo -G Ninja)
+SUDO      := $(if $(filter 0,$(shell id -u)),,sudo)
+
+.PHONY: all deps build run test test-sanitize format clean
+
+all: build
+
+# Installs only what is missing; does nothing when everything is there.
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	fi
+
+build: deps
+	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
+	  cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD_DIR)/bin/tarnwick; \
+	else \
+	  echo "No display found: starting Tarnwick under Xvfb."; \
+	  xvfb-run -a $(BUILD_DIR)/bin/tarnwick; \
+	fi
+
+test: build
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-sanitize
+
+# The Qt-free code again, under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	@[ -f $(SANITIZE_DIR)/CMakeCache.txt ] || \
+	  cmake -S . -B $(SANITIZE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
+	    -DTARNWICK_WITH_QT=OFF -DTARNWICK_SANITIZE=ON
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+
+format:
+	find src tests bench -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs -r clang-format -i
+
+clean:
+	rm -rf $(BUILD_DIR)

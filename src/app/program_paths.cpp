@@ -1,0 +1,30 @@
+#include "app/program_paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace tarn::app {
+
+namespace {
+
+constexpr auto kSettingsFileName = "tarnwick.ini";
+
+}  // namespace
+
+ProgramPaths ProgramPaths::besideExecutable() {
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString settingsFolder =
+        QFileInfo(folder).isWritable()
+            ? folder
+            : QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(settingsFolder);
+    return {folder, QDir(settingsFolder).filePath(QLatin1String(kSettingsFileName))};
+}
+
+QString ProgramPaths::scriptsFolder() const {
+    return QDir(programFolder).filePath(QStringLiteral("Scripts"));
+}
+
+}  // namespace tarn::app
