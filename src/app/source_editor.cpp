@@ -31,6 +31,16 @@ bool isBlank(QChar c) {
     return c == u' ' || c == u'\t';
 }
 
+// The editor control sizes its fonts in points only. A character height in pixels is meant at
+// the standard 96 dots per inch, so it scales with the screen like every other size.
+QFont editorFont(int characterHeightInPixels) {
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPointSizeF(characterHeightInPixels * 72.0 / 96.0);
+    return font;
+}
+
 }  // namespace
 
 SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent) {
@@ -38,15 +48,8 @@ SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent) {
 }
 
 void SourceEditor::applyEditorOptions() {
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(16);
-    setFont(font);
-
-    QFont gutterFont(font);
-    gutterFont.setPixelSize(11);
-    setMarginsFont(gutterFont);
+    setFont(editorFont(16));
+    setMarginsFont(editorFont(11));
     setMarginType(0, NumberMargin);
     setMarginLineNumbers(0, true);
     setMarginWidth(0, 20);
@@ -74,6 +77,10 @@ void SourceEditor::applyEditorOptions() {
 void SourceEditor::setDocumentBytes(const QByteArray& bytes, const DocumentFormat& format) {
     const bool readOnly = isReadOnly();
     setReadOnly(false);
+    // With wrapping on, the control wraps every line of the new text at once (seconds for a
+    // large file); switched on afterwards, it wraps the visible lines first and the rest when idle.
+    const WrapMode wrap = wrapMode();
+    setWrapMode(WrapNone);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     SendScintilla(SCI_CLEARALL);
     setUtf8(format.encoding == TextEncoding::Utf8);
@@ -93,6 +100,7 @@ void SourceEditor::setDocumentBytes(const QByteArray& bytes, const DocumentForma
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
     SendScintilla(SCI_GOTOPOS, 0UL);
+    setWrapMode(wrap);
     setReadOnly(readOnly);
 }
 

@@ -1,14 +1,17 @@
 #include <Qsci/qscicommandset.h>
 
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 
+#include "app/about_box.h"
 #include "app/preview_form.h"
 #include "app/recent_files_menu.h"
 #include "app/sorted_list_box.h"
@@ -181,6 +184,23 @@ TEST_F(MainWindowStartTest, RecentFilesMenuShowsTheListedNames) {
     items[1]->trigger();
     EXPECT_EQ(window->document().fileName(), a);
     EXPECT_EQ(interaction.asked, QStringList{"Save changes in " + path("c.html") + "?"});
+}
+
+TEST_F(MainWindowStartTest, AboutBoxAndScriptEditorAreShownByTheirCommands) {
+    start();
+    app::AboutBox about;
+    QWidget scriptEditor;
+    window->attachProgramWindows({&scriptEditor, &about});
+    trigger("About1");
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_FALSE(about.isModal());
+    EXPECT_EQ(about.windowTitle(), "About");
+    auto* ok = about.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(about.isVisible());
+
+    trigger("miEditScripts");
+    EXPECT_TRUE(scriptEditor.isVisible());
 }
 
 using MainWindowCloseTest = MainWindowTest;
