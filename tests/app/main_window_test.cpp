@@ -285,11 +285,16 @@ TEST_F(SettingsTest, MaximizedWindowKeepsItsNormalSizeForTheNextStart) {
     EXPECT_EQ(window->size(), QSize(640, 480));
 }
 
-TEST_F(SettingsTest, ScriptsPanelWidthIsStoredWhileHidden) {
-    writeFile(QStringLiteral("tarnwick.ini"), "[MainWindow]\nScriptsPanelWidth=180\n");
-    start();
-    window->close();
-    EXPECT_TRUE(readFile(paths().settingsFile).contains("ScriptsPanelWidth=180"));
+TEST_F(SettingsTest, ScriptsPanelWidthSurvivesShownOrHidden) {
+    for (const char* shown : {"0", "1"}) {
+        writeFile(QStringLiteral("tarnwick.ini"),
+                  QByteArray("[MainWindow]\nScriptsPanelWidth=180\nShowScriptsPanel=") + shown);
+        start();
+        window->show();
+        EXPECT_EQ(component(*window, "Panel2")->isVisible(), shown[0] == '1');
+        window->close();
+        EXPECT_TRUE(readFile(paths().settingsFile).contains("ScriptsPanelWidth=180")) << shown;
+    }
 }
 
 TEST_F(SettingsTest, CorruptSettingsGiveDefaultsForWhatCannotBeRead) {
