@@ -22,14 +22,19 @@
 #include "app/source_editor.h"
 #include "app/window_geometry.h"
 
+// Resources of a static library must be registered by hand, outside any namespace.
+static void registerIconResources() {
+    Q_INIT_RESOURCE(icons);
+}
+
 namespace tarn::app {
 
 namespace {
 
 constexpr int kScriptsPanelMinimumWidth = 70;
 
-QWidget* panel(const char* name, QWidget* parent) {
-    auto* widget = new QWidget(parent);
+QWidget* panel(const char* name) {
+    auto* widget = new QWidget;
     widget->setObjectName(QLatin1String(name));
     auto* layout = new QVBoxLayout(widget);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -49,6 +54,7 @@ QGroupBox* groupBox(const char* name, const QString& caption, QWidget* content) 
 
 MainWindow::MainWindow(ProgramPaths paths, Interaction& interaction, QWidget* parent)
     : QMainWindow(parent), paths_(std::move(paths)), interaction_(interaction) {
+    registerIconResources();
     setObjectName(QStringLiteral("mForm"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tarnwick.svg")));
     createComponents();
@@ -78,7 +84,7 @@ void MainWindow::attachProgramWindows(const ProgramWindows& windows) {
 void MainWindow::createComponents() {
     editor_ = new SourceEditor;
     editor_->setObjectName(QStringLiteral("Editor"));
-    QWidget* editorPanel = panel("Panel1", nullptr);
+    QWidget* editorPanel = panel("Panel1");
     editorPanel->layout()->addWidget(editor_);
 
     replaceList_ = new SortedListBox;
@@ -94,7 +100,7 @@ void MainWindow::createComponents() {
     sidePanels->addWidget(groupBox("GroupBox2", tr("Scripts"), scriptList_));
     sidePanels->setCollapsible(1, false);
 
-    scriptsPanel_ = panel("Panel2", nullptr);
+    scriptsPanel_ = panel("Panel2");
     scriptsPanel_->layout()->addWidget(sidePanels);
     scriptsPanel_->setMinimumWidth(kScriptsPanelMinimumWidth);
     scriptsPanel_->hide();

@@ -12,12 +12,6 @@
 #include "app/recent_files_menu.h"
 #include "app/source_editor.h"
 
-// Resources of a static library must be registered by hand; this must stand outside any
-// namespace.
-static void registerIconResources() {
-    Q_INIT_RESOURCE(icons);
-}
-
 namespace tarn::app {
 
 namespace {
@@ -57,7 +51,6 @@ void markUnavailable(std::initializer_list<QAction*> actions) {
 }  // namespace
 
 void MainWindow::createMenusAndToolBar(QMenu* recentFilesMenu) {
-    registerIconResources();
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
 

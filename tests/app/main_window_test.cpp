@@ -59,6 +59,7 @@ TEST_F(MainWindowStartTest, FirstStartUsesTheDefaults) {
     EXPECT_TRUE(window->statusBar()->isHidden());
     EXPECT_FALSE(recentFilesMenu(*window)->menuAction()->isEnabled());
     EXPECT_EQ(window->helpWindow().windowTitle(), "Tarnwick Help");
+    EXPECT_FALSE(window->windowIcon().pixmap(16, 16).isNull());
     EXPECT_FALSE(QFile::exists(paths().settingsFile));  // read, not written, at start
 }
 
