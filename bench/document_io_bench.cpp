@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdlib>
 
 #include "app/document_session.h"
 #include "app/interaction.h"

@@ -1,16 +1,20 @@
 // Test programs run without a display: test discovery starts them without the test's
 // environment, so they choose the offscreen platform themselves.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
-#include <cstdlib>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
-        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifndef _WIN32
+    // The browser engine ends the process when it starts sandboxed as root.
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     ::testing::InitGoogleTest(&argc, argv);
