@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "support/qt_printers.h"
@@ -68,6 +70,22 @@ TEST_F(SourceEditorTest, LoadingKeepsBytesAndClearsHistory) {
     EXPECT_FALSE(editor.isModified());
     EXPECT_FALSE(editor.isUndoAvailable());
     EXPECT_EQ(editor.wrapMode(), QsciScintilla::WrapWord);
+}
+
+TEST_F(SourceEditorTest, DroppedFilesAreReportedAndNotInsertedAsText) {
+    load("text");
+    QSignalSpy dropped(&editor, &SourceEditor::filesDropped);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile("/tmp/a.html"), QUrl::fromLocalFile("/tmp/b.html")});
+    mime.setText("/tmp/a.html");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor.viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor.viewport(), &drop);
+    ASSERT_EQ(dropped.count(), 1);
+    EXPECT_EQ(dropped[0][0].toStringList(), QStringList({"/tmp/a.html", "/tmp/b.html"}));
+    EXPECT_EQ(text(), "text");
 }
 
 }  // namespace
