@@ -16,21 +16,29 @@ PACKAGES := cmake g++ make pkg-config ninja-build ccache \
 GENERATOR = $$(command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 SUDO      := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: all deps build run test test-sanitize format clean
+FUZZ_DIR       := build/fuzz
+FUZZ_SECONDS   ?= 600
+FUZZ_PACKAGES  := clang libclang-rt-14-dev
+
+.PHONY: all deps build run test test-sanitize fuzz format clean
 
 all: build
 
-# Installs only what is missing; does nothing when everything is there.
+# Installs only the packages of a list that are missing; does nothing when all are there.
+define install_missing
+missing=""; \
+for p in $(1); do \
+  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+done; \
+if [ -n "$$missing" ]; then \
+  echo "Installing:$$missing"; \
+  $(SUDO) apt-get update && \
+  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+fi
+endef
+
 deps:
-	@missing=""; \
-	for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get update && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
-	fi
+	@$(call install_missing,$(PACKAGES))
 
 build: deps
 	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
@@ -56,6 +64,15 @@ test-sanitize: deps
 	    -DTARNWICK_WITH_QT=OFF -DTARNWICK_SANITIZE=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Builds the libFuzzer targets with clang; not part of `make test`. Run one with, for example,
+#   build/fuzz/bin/tarnwick-fuzz-tokenizer -max_total_time=$(FUZZ_SECONDS) tests/fuzz/tokenizer
+fuzz: deps
+	@$(call install_missing,$(FUZZ_PACKAGES))
+	@[ -f $(FUZZ_DIR)/CMakeCache.txt ] || \
+	  CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DTARNWICK_WITH_QT=OFF -DTARNWICK_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs -r clang-format -i

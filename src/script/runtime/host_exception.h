@@ -1,0 +1,33 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// Failures that value operations raise as host exceptions. The interpreter catches them at the
+// instruction that caused them and turns them into script errors: a division by zero into
+// ErDivideByZero, another arithmetic fault into ErMathError, anything else into erException with
+// the message as parameter.
+namespace tarn::script::runtime {
+
+class HostException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class DivideByZeroException : public HostException {
+public:
+    DivideByZeroException() : HostException("Division by zero") {}
+};
+
+class MathException : public HostException {
+public:
+    explicit MathException(const std::string& message = "Invalid floating point operation")
+        : HostException(message) {}
+};
+
+// Raised when a value cannot be read as or written from the type asked for.
+[[noreturn]] inline void throwTypeMismatch() {
+    throw HostException("Type Mismatch");
+}
+
+}  // namespace tarn::script::runtime

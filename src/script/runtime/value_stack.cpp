@@ -1,0 +1,161 @@
+#include "script/runtime/value_stack.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "script/runtime/host_exception.h"
+#include "script/runtime/type_rec.h"
+#include "script/runtime/value_access.h"
+#include "script/runtime/value_lifecycle.h"
+
+namespace tarn::script::runtime {
+
+namespace {
+
+// Chunks come from calloc, whose alignment serves every slot.
+static_assert(alignof(std::max_align_t) >= alignof(Slot));
+
+std::size_t slotBytes(const TypeRec& type) {
+    return (Slot::kHeaderSize + type.size + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
+}
+
+}  // namespace
+
+ValueStack::~ValueStack() {
+    clear();
+}
+
+Slot& ValueStack::push(const TypeRec& type) {
+    const std::size_t bytes = slotBytes(type);
+    // Chunks after the current one are empty spares.
+    while (current_ < chunks_.size() &&
+           chunks_[current_].capacity - chunks_[current_].used < bytes) {
+        if (chunks_[current_].used == 0) {
+            // An empty spare too small for this slot makes room for a larger one.
+            std::free(chunks_[current_].memory);
+            chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(current_));
+            break;
+        }
+        ++current_;
+    }
+    // Fresh memory comes zeroed from the system, so a large value costs no clearing until used.
+    bool zeroed = false;
+    if (current_ >= chunks_.size() || chunks_[current_].capacity - chunks_[current_].used < bytes) {
+        const std::size_t capacity = std::max(kChunkSize, bytes);
+        auto* memory = static_cast<std::byte*>(std::calloc(1, capacity));
+        if (!memory)
+            throw std::bad_alloc();
+        chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(current_),
+                       Chunk{memory, capacity, 0});
+        zeroed = true;
+    }
+    Chunk& chunk = chunks_[current_];
+    auto* slot = new (chunk.memory + chunk.used) Slot(type);
+    slots_.push_back({slot, static_cast<std::uint32_t>(current_)});
+    if (!zeroed)
+        std::memset(slot->data(), 0, type.size);
+    chunk.used += bytes;
+    return *slot;
+}
+
+void ValueStack::pop() {
+    if (slots_.empty())
+        return;
+    const Entry entry = slots_.back();
+    slots_.pop_back();
+    finalizeValue(entry.slot->data(), entry.slot->type());
+    Chunk& chunk = chunks_[entry.chunk];
+    chunk.used = static_cast<std::size_t>(reinterpret_cast<std::byte*>(entry.slot) - chunk.memory);
+    current_ = entry.chunk;
+    releaseSpareChunks();
+}
+
+void ValueStack::popTo(std::size_t count) {
+    while (slots_.size() > count)
+        pop();
+}
+
+void ValueStack::clear() {
+    popTo(0);
+    for (const Chunk& chunk : chunks_)
+        std::free(chunk.memory);
+    chunks_.clear();
+    current_ = 0;
+}
+
+// One empty chunk is kept after the current one, so that a stack moving back and forth across a
+// chunk boundary does not allocate each time.
+void ValueStack::releaseSpareChunks() {
+    while (chunks_.size() > current_ + 2) {
+        std::free(chunks_.back().memory);
+        chunks_.pop_back();
+    }
+}
+
+Slot* ValueStack::slot(std::ptrdiff_t index) const {
+    const auto count = static_cast<std::ptrdiff_t>(slots_.size());
+    const std::ptrdiff_t position = index < 0 ? count + index : index;
+    return position >= 0 && position < count ? slots_[static_cast<std::size_t>(position)].slot
+                                             : nullptr;
+}
+
+Slot& ValueStack::existing(std::ptrdiff_t index) const {
+    Slot* found = slot(index);
+    if (!found)
+        throwTypeMismatch();
+    return *found;
+}
+
+std::int32_t ValueStack::readInteger(std::ptrdiff_t index) const {
+    const Slot& s = existing(index);
+    return getIntValue(s.data(), s.type());
+}
+
+std::uint32_t ValueStack::readUnsigned(std::ptrdiff_t index) const {
+    const Slot& s = existing(index);
+    return getUIntValue(s.data(), s.type());
+}
+
+std::int64_t ValueStack::readInt64(std::ptrdiff_t index) const {
+    const Slot& s = existing(index);
+    return getInt64Value(s.data(), s.type());
+}
+
+long double ValueStack::readReal(std::ptrdiff_t index) const {
+    const Slot& s = existing(index);
+    return getRealValue(s.data(), s.type());
+}
+
+ScriptString ValueStack::readString(std::ptrdiff_t index) const {
+    const Slot& s = existing(index);
+    return getStringValue(s.data(), s.type());
+}
+
+void ValueStack::writeInteger(std::ptrdiff_t index, std::int32_t value) {
+    Slot& s = existing(index);
+    if (!setIntValue(s.data(), s.type(), value))
+        throwTypeMismatch();
+}
+
+void ValueStack::writeInt64(std::ptrdiff_t index, std::int64_t value) {
+    Slot& s = existing(index);
+    if (!setInt64Value(s.data(), s.type(), value))
+        throwTypeMismatch();
+}
+
+void ValueStack::writeReal(std::ptrdiff_t index, long double value) {
+    Slot& s = existing(index);
+    if (!setRealValue(s.data(), s.type(), value))
+        throwTypeMismatch();
+}
+
+void ValueStack::writeString(std::ptrdiff_t index, const ScriptString& value) {
+    Slot& s = existing(index);
+    if (!setStringValue(s.data(), s.type(), value))
+        throwTypeMismatch();
+}
+
+}  // namespace tarn::script::runtime

@@ -1,0 +1,46 @@
+// Feeds arbitrary bytes to the compiled container loader: it must refuse what is malformed with
+// an error and never crash, read out of bounds, leak or allocate without bound.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "script/runtime/exec.h"
+
+namespace {
+
+using namespace tarn::script::runtime;
+
+bool callNothing(Exec&, ExternalProcRec&, ValueStack&, ValueStack&) {
+    return true;
+}
+
+// Binds every external procedure whose name or declaration starts with "A", so that loads get
+// past the procedure table as often as they fail there.
+class FuzzExec : public Exec {
+protected:
+    bool resolveExternal(std::string_view name, ExternalProcRec& proc) override {
+        const std::string_view key = name.empty() ? std::string_view(proc.declaration) : name;
+        if (!key.starts_with('A')) return false;
+        proc.handler = &callNothing;
+        return true;
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzExec exec;
+    const std::string_view image(reinterpret_cast<const char*>(data), size);
+    if (exec.loadProgram(image)) {
+        // What loaded must be consistent.
+        for (std::size_t i = 0; i < exec.globals().count(); ++i)
+            if (!exec.globals().at(i)) __builtin_trap();
+        if (exec.mainProcIndex() != Exec::kNone && !exec.proc(exec.mainProcIndex()))
+            __builtin_trap();
+    } else if (exec.exceptionCode() == tarn::script::ErNoError || exec.typeCount() != 0) {
+        __builtin_trap();
+    }
+    // Loading twice replaces the first program.
+    exec.loadProgram(image);
+    return 0;
+}

@@ -1,0 +1,95 @@
+#include "script/runtime/value_stack.h"
+
+#include <gtest/gtest.h>
+
+#include "script/runtime/host_exception.h"
+#include "script/runtime/value_layout.h"
+#include "script/runtime/value_lifecycle.h"
+#include "value_fixture.h"
+
+namespace tarn::script::runtime {
+namespace {
+
+using test::ValueFixture;
+
+TEST(ValueStack, SlotsNeverMoveWhileTheStackGrowsAndShrinks) {
+    ValueFixture types;
+    const TypeRec& integer = types.type(tcS32);
+    const TypeRec& big = types.staticArray(integer, 40000);  // larger than one chunk
+    ValueStack stack;
+    Slot& first = stack.push(integer);
+    *static_cast<std::int32_t*>(first.data()) = 1234;
+    std::vector<Slot*> pushed;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 5000; ++i)
+            pushed.push_back(&stack.push(i % 500 == 0 ? big : integer));
+        for (int i = 0; i < 5000; ++i)
+            stack.pop();
+        pushed.clear();
+    }
+    EXPECT_EQ(stack.count(), 1u);
+    EXPECT_EQ(&first, stack.at(0));
+    EXPECT_EQ(*static_cast<std::int32_t*>(first.data()), 1234);
+}
+
+TEST(ValueStack, NewSlotsAreZeroAndIndexesCountFromEitherEnd) {
+    ValueFixture types;
+    ValueStack stack;
+    for (const TypeCode code : {tcS32, tcString, tcExtended}) {
+        Slot& slot = stack.push(types.type(code));
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(slot.data()) % alignof(long double), 0u);
+    }
+    stack.writeInteger(0, 7);
+    stack.writeString(1, ScriptString("text"));
+    stack.writeReal(-1, 2.5L);
+    EXPECT_EQ(stack.readInteger(-3), 7);
+    EXPECT_EQ(stack.readString(-2).view(), "text");
+    EXPECT_EQ(stack.readReal(2), 2.5L);
+    EXPECT_EQ(stack.slot(-4), nullptr);
+    EXPECT_EQ(stack.slot(3), nullptr);
+    EXPECT_THROW(stack.readInteger(5), HostException);
+    EXPECT_THROW(stack.writeString(0, ScriptString("no")), HostException);
+    stack.pop();
+    Slot& reused = stack.push(types.type(tcExtended));
+    EXPECT_EQ(*static_cast<long double*>(reused.data()), 0.0L);
+}
+
+TEST(ValueStack, PoppingReleasesWhatValuesHold) {
+    ValueFixture types;
+    const TypeRec& text = types.type(tcString);
+    const TypeRec& record = types.record({&types.type(tcU8), &text});
+    ScriptString shared("shared characters");
+    {
+        ValueStack stack;
+        for (int i = 0; i < 3; ++i) {
+            Slot& slot = stack.push(record);
+            copyValues(static_cast<std::byte*>(slot.data()) + record.fieldOffsets[1], &shared, 1,
+                       text);
+        }
+        EXPECT_EQ(shared.shareCount(), 4u);
+        stack.pop();
+        EXPECT_EQ(shared.shareCount(), 3u);
+    }
+    EXPECT_EQ(shared.shareCount(), 1u);
+}
+
+TEST(ValueStack, OwnedPointerTargetsAreCopiedAndReleased) {
+    ValueFixture types;
+    const TypeRec& text = types.type(tcString);
+    const TypeRec& pointer = types.type(tcPointer);
+    Slot* target = newTypedValue(text);
+    *static_cast<ScriptString*>(target->data()) = ScriptString("owned");
+    ValueStack stack;
+    Slot& owner = stack.push(pointer);
+    *static_cast<PointerValue*>(owner.data()) = {target->data(), &text, true};
+    Slot& copy = stack.push(pointer);
+    copyValues(copy.data(), owner.data(), 1, pointer);
+    const auto& copied = *static_cast<PointerValue*>(copy.data());
+    EXPECT_TRUE(copied.owned);
+    EXPECT_NE(copied.data, target->data());
+    EXPECT_EQ(static_cast<ScriptString*>(copied.data)->view(), "owned");
+    stack.clear();  // the sanitizers report a leak if either target stays
+}
+
+}  // namespace
+}  // namespace tarn::script::runtime
