@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tarn::highlight {
+
+// The value of a byte in a tag name's hash: "!" 123, "/" 122, a letter its place in the alphabet
+// (either case), every other byte 0.
+inline constexpr std::array<std::uint8_t, 256> kHtmlCharValue = [] {
+    std::array<std::uint8_t, 256> values{};
+    values['!'] = 123;
+    values['/'] = 122;
+    for (int letter = 0; letter < 26; ++letter) {
+        values[std::size_t('A' + letter)] = std::uint8_t(letter + 1);
+        values[std::size_t('a' + letter)] = std::uint8_t(letter + 1);
+    }
+    return values;
+}();
+
+// Tag names have hashes below this; a candidate at or above it is never looked up.
+inline constexpr std::size_t kHtmlTagHashLimit = 251;
+
+// The tag name that a line offers after "<": the leading run of "!", "/" and letters, then the
+// decimal digits right after that run. Its hash sums the run's character values and the digits'
+// values (0-9); it stops growing at kHtmlTagHashLimit, since every such hash answers alike.
+struct HtmlTagCandidate {
+    std::size_t length;
+    std::size_t hash;
+};
+HtmlTagCandidate htmlTagCandidate(std::string_view text);
+
+// Whether the candidate is a known tag name, opening or closing. Letters match in either case and
+// any digit matches any digit. The hash must be below kHtmlTagHashLimit.
+bool isHtmlTagName(std::string_view candidate, std::size_t hash);
+
+// The length of the named character reference ("&name;", names compared exactly) that the text
+// starts with, or 0 when it starts with none.
+std::size_t htmlNamedReferenceLength(std::string_view text);
+
+}  // namespace tarn::highlight
