@@ -26,6 +26,11 @@ public:
         return std::nullopt;
     }
     void showError(QWidget*, const QString& text) override { qFatal("%s", qPrintable(text)); }
+    void showInformation(QWidget*, const QString&) override {}
+    bool runSearchDialog(app::TextSearchDialog&) override { return false; }
+    ReplaceAnswer confirmReplace(app::ConfirmReplaceDialog&) override {
+        return ReplaceAnswer::Cancel;
+    }
 };
 
 // About `megabytes` of hand-written-looking HTML, with a few non-ASCII characters.
@@ -82,8 +87,7 @@ BENCHMARK(BM_SaveDocument)->Arg(20)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     benchmark::Initialize(&argc, argv);

@@ -8,8 +8,7 @@ namespace {
 
 std::string_view untilFirstControlCharacter(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (static_cast<unsigned char>(text[i]) < 32)
-            return text.substr(0, i);
+        if (static_cast<unsigned char>(text[i]) < 32) return text.substr(0, i);
     return text;
 }
 

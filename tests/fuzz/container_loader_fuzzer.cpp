@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the compiled container loader: it must refuse what is malformed with
-// an error and never crash, read out of bounds, leak or allocate without bound.
+// Feeds arbitrary bytes to the compiled container loader, and runs what loads for a while: the
+// loader must refuse what is malformed with an error, and neither may crash, read out of
+// bounds, leak or allocate without bound, whatever the instructions do.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -37,6 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!exec.globals().at(i)) __builtin_trap();
         if (exec.mainProcIndex() != Exec::kNone && !exec.proc(exec.mainProcIndex()))
             __builtin_trap();
+        int instructions = 0;
+        exec.setInstructionListener([&](Exec& e) {
+            if (++instructions > 10000) e.stopExecution();
+        });
+        exec.runMain();
+        if (exec.procCount() > 0) exec.callProcedure({}, 0);
     } else if (exec.exceptionCode() == tarn::script::ErNoError || exec.typeCount() != 0) {
         __builtin_trap();
     }

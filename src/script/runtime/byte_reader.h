@@ -19,8 +19,7 @@ public:
     }
 
     bool readU8(std::uint8_t& value) {
-        if (remaining() < 1)
-            return false;
+        if (remaining() < 1) return false;
         value = static_cast<std::uint8_t>(bytes_[position_++]);
         return true;
     }
@@ -30,8 +29,7 @@ public:
     bool readU64(std::uint64_t& value) { return readLittleEndian(value); }
 
     bool readBytes(std::size_t count, std::string_view& bytes) {
-        if (remaining() < count)
-            return false;
+        if (remaining() < count) return false;
         bytes = bytes_.substr(position_, count);
         position_ += count;
         return true;
@@ -41,8 +39,7 @@ public:
     bool readCountedBytes(std::string_view& bytes) {
         const std::size_t start = position_;
         std::uint32_t length = 0;
-        if (readU32(length) && readBytes(length, bytes))
-            return true;
+        if (readU32(length) && readBytes(length, bytes)) return true;
         position_ = start;
         return false;
     }
@@ -50,8 +47,7 @@ public:
 private:
     template <typename T>
     bool readLittleEndian(T& value) {
-        if (remaining() < sizeof(T))
-            return false;
+        if (remaining() < sizeof(T)) return false;
         T result = 0;
         for (std::size_t i = 0; i < sizeof(T); ++i)
             result |= T(static_cast<std::uint8_t>(bytes_[position_ + i])) << (8 * i);

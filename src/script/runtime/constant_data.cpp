@@ -16,8 +16,7 @@ static_assert(std::endian::native == std::endian::little);
 
 ConstantData readFixed(ByteReader& reader, void* data, std::size_t size) {
     std::string_view bytes;
-    if (!reader.readBytes(size, bytes))
-        return ConstantData::ShortData;
+    if (!reader.readBytes(size, bytes)) return ConstantData::ShortData;
     std::memcpy(data, bytes.data(), size);
     return ConstantData::Read;
 }
@@ -45,27 +44,23 @@ ConstantData readConstantData(ByteReader& reader, void* data, const TypeRec& typ
             return readFixed(reader, data, 8);
         case tcProcPtr: {
             std::uint32_t number = 0;
-            if (!reader.readU32(number))
-                return ConstantData::ShortData;
+            if (!reader.readU32(number)) return ConstantData::ShortData;
             *static_cast<ProcPtrValue*>(data) = {number, nullptr, nullptr};
             return ConstantData::Read;
         }
         case tcExtended: {
-            if (!reader.readBytes(10, bytes))
-                return ConstantData::ShortData;
+            if (!reader.readBytes(10, bytes)) return ConstantData::ShortData;
             ExtendedBytes stored;
             std::memcpy(stored.data(), bytes.data(), stored.size());
             *static_cast<long double*>(data) = extendedFromBytes(stored);
             return ConstantData::Read;
         }
         case tcString:
-            if (!reader.readCountedBytes(bytes))
-                return ConstantData::ShortData;
+            if (!reader.readCountedBytes(bytes)) return ConstantData::ShortData;
             *static_cast<ScriptString*>(data) = ScriptString(bytes);
             return ConstantData::Read;
         case tcPChar: {
-            if (!reader.readCountedBytes(bytes))
-                return ConstantData::ShortData;
+            if (!reader.readCountedBytes(bytes)) return ConstantData::ShortData;
             auto& value = *static_cast<PCharValue*>(data);
             value.keeper = ScriptString(bytes);
             value.chars = value.keeper.data();

@@ -24,8 +24,9 @@ public:
     static constexpr std::uint32_t kCurrentVersion = 22;
     static constexpr char kMagic[4] = {'K', 'O', 'V', 'A'};
 
-    // At most this many bytes of global and attribute values per container: a few declared
-    // types of the largest size must not exhaust the machine.
+    // At most this many bytes of global and attribute values and of procedure code (copied and
+    // decoded) per container: a few declared types of the largest size, or procedures that all
+    // name the same large stretch of code, must not exhaust the machine.
     static constexpr std::uint64_t kValueMemoryBudget = std::uint64_t(1) << 30;
     // At most this many types; each costs far more memory than its entry in the container.
     static constexpr std::uint32_t kMaxTypes = 1u << 20;
@@ -46,6 +47,8 @@ private:
     bool readAttributes(RuntimeAttributes& attributes);
     bool readAttributeValues(RuntimeAttribute& attribute, std::uint32_t count);
     bool spendValueMemory(const TypeRec& type);
+    bool spendMemory(std::uint64_t bytes);
+    void decodeProcedures();
 
     Exec& exec_;
     std::string_view image_;

@@ -19,19 +19,16 @@ namespace {
 static_assert(alignof(std::max_align_t) >= alignof(ArrayBlock));
 
 std::size_t blockBytes(const TypeRec& arrayType, std::int64_t length) {
-    if (length < 0)
-        throw ScriptError(ErOutOfRange);
+    if (length < 0) throw ScriptError(ErOutOfRange);
     const std::uint64_t bytes = std::uint64_t(length) * arrayType.elementType->size;
-    if (length > kMaxArrayLength || bytes > kMaxArrayBytes)
-        throw ScriptError(erOutOfMemory);
+    if (length > kMaxArrayLength || bytes > kMaxArrayBytes) throw ScriptError(erOutOfMemory);
     return sizeof(ArrayBlock) + static_cast<std::size_t>(bytes);
 }
 
 ArrayBlock* allocateBlock(const TypeRec& arrayType, std::size_t length) {
     auto* block =
         static_cast<ArrayBlock*>(std::malloc(blockBytes(arrayType, std::int64_t(length))));
-    if (!block)
-        throw ScriptError(erOutOfMemory);
+    if (!block) throw ScriptError(erOutOfMemory);
     block->references = 1;
     block->length = static_cast<std::uint32_t>(length);
     std::memset(block->elements(), 0, length * arrayType.elementType->size);
@@ -40,8 +37,7 @@ ArrayBlock* allocateBlock(const TypeRec& arrayType, std::size_t length) {
 
 void finalizeElements(ArrayBlock& block, const TypeRec& elementType, std::size_t from,
                       std::size_t to) {
-    if (!elementType.managed)
-        return;
+    if (!elementType.managed) return;
     for (std::size_t i = from; i < to; ++i)
         finalizeValue(block.elements() + i * elementType.size, elementType);
 }
@@ -51,37 +47,31 @@ void finalizeElements(ArrayBlock& block, const TypeRec& elementType, std::size_t
 void releaseArray(ArrayValue& array, const TypeRec& arrayType) {
     ArrayBlock* block = array;
     array = nullptr;
-    if (!block || block->references < 0)
-        return;
-    if (--block->references > 0)
-        return;
+    if (!block || block->references < 0) return;
+    if (--block->references > 0) return;
     finalizeElements(*block, *arrayType.elementType, 0, block->length);
     std::free(block);
 }
 
 void shareArray(ArrayValue& destination, ArrayValue source, const TypeRec& arrayType) {
-    if (source && source->references >= 0)
-        ++source->references;
+    if (source && source->references >= 0) ++source->references;
     releaseArray(destination, arrayType);
     destination = source;
 }
 
 ArrayValue copyArray(const std::byte* sourceElements, std::size_t sourceLength, std::size_t length,
                      const TypeRec& arrayType) {
-    if (length == 0)
-        return nullptr;
+    if (length == 0) return nullptr;
     ArrayBlock* block = allocateBlock(arrayType, length);
     const std::size_t kept = std::min(sourceLength, length);
-    if (kept)
-        copyValues(block->elements(), sourceElements, kept, *arrayType.elementType);
+    if (kept) copyValues(block->elements(), sourceElements, kept, *arrayType.elementType);
     return block;
 }
 
 void setArrayLength(ArrayValue& array, const TypeRec& arrayType, std::int64_t length) {
     const std::size_t bytes = blockBytes(arrayType, length);
     const std::size_t oldLength = arrayLength(array);
-    if (oldLength == 0 && length == 0)
-        return;
+    if (oldLength == 0 && length == 0) return;
     const TypeRec& elementType = *arrayType.elementType;
     const auto newLength = static_cast<std::size_t>(length);
     if (array && array->references == 1) {
@@ -106,8 +96,7 @@ void setArrayLength(ArrayValue& array, const TypeRec& arrayType, std::int64_t le
     }
     if (newLength == 0) {
         // A shared block loses this reference; a constant one stays as it is.
-        if (array && array->references > 0)
-            --array->references;
+        if (array && array->references > 0) --array->references;
         array = nullptr;
         return;
     }
@@ -118,14 +107,12 @@ void setArrayLength(ArrayValue& array, const TypeRec& arrayType, std::int64_t le
 }
 
 std::uint32_t dynArrayLength(const void* data, const TypeRec& type) {
-    if (type.code != tcArray)
-        throw HostException("Invalid array");
+    if (type.code != tcArray) throw HostException("Invalid array");
     return arrayLength(*static_cast<const ArrayValue*>(data));
 }
 
 void dynArraySetLength(void* data, const TypeRec& type, std::int64_t length) {
-    if (type.code != tcArray)
-        throw HostException("Invalid array");
+    if (type.code != tcArray) throw HostException("Invalid array");
     setArrayLength(*static_cast<ArrayValue*>(data), type, length);
 }
 

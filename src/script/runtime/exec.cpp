@@ -7,6 +7,7 @@ namespace tarn::script::runtime {
 ProcRec::~ProcRec() = default;
 
 Exec::Exec() {
+    callStack_.setByteLimit(kMaxCallStackBytes);
     returnAddressType_.computeLayout();
     variantType_.computeLayout();
     variantArrayType_.elementType = &variantType_;
@@ -18,6 +19,10 @@ Exec::~Exec() {
 }
 
 void Exec::unload() {
+    callStack_.clear();
+    handlers_.clear();
+    exitTarget_ = kNone;
+    callDepth_ = 0;
     globals_.clear();
     exportedVariables_.clear();
     procs_.clear();
@@ -35,10 +40,8 @@ void Exec::unload() {
 const TypeRec* Exec::findTypeByCode(TypeCode code, std::size_t from,
                                     std::size_t* foundIndex) const {
     for (std::size_t i = from; i < types_.size(); ++i) {
-        if (types_[i]->code != code)
-            continue;
-        if (foundIndex)
-            *foundIndex = i;
+        if (types_[i]->code != code) continue;
+        if (foundIndex) *foundIndex = i;
         return types_[i].get();
     }
     return nullptr;
@@ -48,8 +51,7 @@ std::uint32_t Exec::findExportedVariable(std::string_view name) const {
     const std::string upper = toUpperAscii(name);
     const std::uint32_t hash = nameHash(upper);
     for (auto entry = exportedVariables_.rbegin(); entry != exportedVariables_.rend(); ++entry)
-        if (entry->hash == hash && entry->name == upper)
-            return entry->globalIndex;
+        if (entry->hash == hash && entry->name == upper) return entry->globalIndex;
     return kNone;
 }
 
@@ -62,19 +64,17 @@ bool Exec::resolveExternal(std::string_view, ExternalProcRec&) {
 }
 
 std::uint32_t Exec::currentProcIndex() const {
-    if (!currentProc_)
-        return kNone;
+    if (!currentProc_) return kNone;
     for (std::size_t i = 0; i < procs_.size(); ++i)
-        if (procs_[i].get() == currentProc_)
-            return static_cast<std::uint32_t>(i);
+        if (procs_[i].get() == currentProc_) return static_cast<std::uint32_t>(i);
     return kNone;
 }
 
-void Exec::signalError(ErrorCode code, std::string_view param,
-                       std::exception_ptr hostException) {
+void Exec::signalError(ErrorCode code, std::string_view param, std::exception_ptr hostException) {
     const std::uint32_t procIndex = currentProcIndex();
+    ++signalledErrors_;
     if (onError_) onError_(*this, code, param, position_, procIndex, hostException);
-    recordError(procIndex, position_, param, code, std::move(hostException));
+    enterException(procIndex, position_, std::move(hostException), param, code);
 }
 
 void Exec::recordError(std::uint32_t procIndex, std::uint32_t position, std::string_view param,

@@ -12,6 +12,7 @@
 #include "script/runtime/proc_rec.h"
 #include "script/runtime/runtime_attribute.h"
 #include "script/runtime/type_rec.h"
+#include "script/runtime/value_layout.h"
 #include "script/runtime/value_stack.h"
 
 namespace tarn::script::runtime {
@@ -78,10 +79,60 @@ public:
     void setErrorListener(ErrorListener listener) { onError_ = std::move(listener); }
     void addAttributeHandler(std::string_view name, AttributeHandler handler);
 
+    // Runs the main procedure (status esLoaded) or resumes a paused run (esPaused). True when
+    // the run ends without a pending error.
+    bool runMain();
+    // Runs one procedure for the host, also while a script runs (host events). The arguments
+    // are passed as references to their slots, in list order: the host lists them last to
+    // first, followed by the result's slot for a function.
+    bool callProcedure(const std::vector<Slot*>& arguments, std::uint32_t procIndex);
+    // Honoured when the current instruction finishes.
+    virtual void stopExecution();
+    virtual void pauseExecution();
+    // Only while loaded and not running: every global gets its initial value again.
+    virtual void resetGlobals();
+    // When set, the globals are reset after the main procedure ends.
+    void setCleanupAfterRun(bool cleanup) { cleanupAfterRun_ = cleanup; }
+
+    // Called before every instruction while set.
+    void setInstructionListener(std::function<void(Exec&)> listener) {
+        onInstruction_ = std::move(listener);
+    }
+
+    // Records an error and hands control to the innermost exception block that takes it; with
+    // no such block the run pauses. ErNoError only clears the error state.
+    virtual void enterException(std::uint32_t procIndex, std::uint32_t position,
+                                std::exception_ptr hostException, std::string_view text,
+                                ErrorCode code);
+
+    ValueStack& callStack() { return callStack_; }
+    const InternalProcRec* currentProc() const { return currentProc_; }
+    std::uint32_t currentPosition() const { return position_; }
+    std::uint32_t stackBase() const { return stackBase_; }
+
+    // The call stack's slots take at most this much memory; more is erOutOfMemory.
+    static constexpr std::size_t kMaxCallStackBytes = std::size_t(1) << 30;
+    // Calls deeper than this end the run with erOutOfStackRange.
+    static constexpr std::uint32_t kMaxCallDepth = 100000;
+    // Host events that run script procedures inside one another, at most this deep.
+    static constexpr std::uint32_t kMaxHostCallDepth = 256;
+
 protected:
     // Binds an external procedure while loading: sets its handler and tags. `name` is the
     // registered routine's name, empty when a resolver binds the procedure by its declaration.
     virtual bool resolveExternal(std::string_view name, ExternalProcRec& proc);
+
+    // Called before each instruction when hasInstructionHook() is true; calls the instruction
+    // listener. An interpreter that overrides it returns true from hasInstructionHook().
+    virtual void beforeInstruction();
+    virtual bool hasInstructionHook() const { return static_cast<bool>(onInstruction_); }
+
+    // Whether a host object is an instance of the host class of a class type; false while no
+    // class registry is attached.
+    virtual bool isInstanceOfClass(const HostObject* object, const TypeRec& classType) const;
+    // Calls a host method held in a procedural value (number 0 with a method); false when it
+    // cannot, which is "Could not call proc".
+    virtual bool callHostMethod(const ProcPtrValue& method, const TypeRec& procType);
 
     // The index of the running procedure, or kNone when none runs (also while loading).
     std::uint32_t currentProcIndex() const;
@@ -94,6 +145,18 @@ protected:
 
 private:
     friend class ContainerLoader;
+    friend class Interpreter;
+
+    struct ExceptionFrame {
+        const InternalProcRec* proc;  // none: a barrier frame set by a host call
+        std::uint32_t stackBase;
+        std::uint32_t stackSize;
+        std::uint32_t callDepth;
+        std::uint32_t finallyPosition;
+        std::uint32_t exceptPosition;
+        std::uint32_t secondFinallyPosition;
+        std::uint32_t endPosition;
+    };
 
     struct ExportedVariable {
         std::string name;
@@ -117,6 +180,20 @@ private:
     TypeRec returnAddressType_{tcReturnAddress};
     TypeRec variantType_{tcVariant};
     TypeRec variantArrayType_{tcArray};
+
+    ValueStack callStack_;
+    std::vector<ExceptionFrame> handlers_;
+    std::uint32_t instructionIndex_ = 0;
+    std::uint32_t exitTarget_ = kNone;
+    bool jumpFlag_ = false;
+    std::uint32_t callDepth_ = 0;
+    std::uint32_t hostCallDepth_ = 0;
+    ExecStatus statusOnEntry_ = esNotLoaded;
+    bool cleanupAfterRun_ = false;
+    std::uint64_t signalledErrors_ = 0;
+    const TypeRec* pointerType_ = &ownPointerType_;
+    TypeRec ownPointerType_{tcPointer};
+    std::function<void(Exec&)> onInstruction_;
 
     ErrorCode exceptionCode_ = ErNoError;
     std::string exceptionParam_;

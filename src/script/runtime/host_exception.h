@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +24,22 @@ class MathException : public HostException {
 public:
     explicit MathException(const std::string& message = "Invalid floating point operation")
         : HostException(message) {}
+};
+
+// A script error carried out of a script run that a host event started, so that the host routine
+// that raised the event can end with it; caught at a script's call of that routine, it becomes
+// erCustomError with this message, procedure and position.
+class ScriptException : public HostException {
+public:
+    ScriptException(const std::string& message, std::uint32_t procIndex, std::uint32_t position)
+        : HostException(message), procIndex_(procIndex), position_(position) {}
+
+    std::uint32_t procIndex() const { return procIndex_; }
+    std::uint32_t position() const { return position_; }
+
+private:
+    std::uint32_t procIndex_;
+    std::uint32_t position_;
 };
 
 // Raised when a value cannot be read as or written from the type asked for.

@@ -40,16 +40,14 @@ public:
     }
     // Adds a reference of its own.
     explicit InterfaceRef(Unknown* object) : object_(object) {
-        if (object_)
-            object_->addRef();
+        if (object_) object_->addRef();
     }
     InterfaceRef(const InterfaceRef& other) : InterfaceRef(other.object_) {}
     InterfaceRef(InterfaceRef&& other) noexcept : object_(other.object_) {
         other.object_ = nullptr;
     }
     InterfaceRef& operator=(const InterfaceRef& other) {
-        if (other.object_)
-            other.object_->addRef();
+        if (other.object_) other.object_->addRef();
         reset();
         object_ = other.object_;
         return *this;
@@ -65,8 +63,7 @@ public:
     ~InterfaceRef() { reset(); }
 
     void reset() {
-        if (object_)
-            object_->release();
+        if (object_) object_->release();
         object_ = nullptr;
     }
     Unknown* get() const { return object_; }

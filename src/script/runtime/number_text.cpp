@@ -24,8 +24,7 @@ bool isDigit(char c) {
 // Only the space counts as a blank, as in the classic conversions; tabs and line breaks do not.
 std::string_view trimBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
+    if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
@@ -39,8 +38,7 @@ bool scanUnsignedDecimal(std::string_view text, bool& atLeastOne) {
     for (; i < text.size() && isDigit(text[i]); ++i) {
         ++digits;
         nonZeroSeen = nonZeroSeen || text[i] != '0';
-        if (nonZeroSeen)
-            ++integerDigits;
+        if (nonZeroSeen) ++integerDigits;
     }
     // The power of ten of the first non-zero digit.
     std::int64_t firstNonZeroPower = nonZeroSeen ? static_cast<std::int64_t>(integerDigits) - 1 : 0;
@@ -53,21 +51,17 @@ bool scanUnsignedDecimal(std::string_view text, bool& atLeastOne) {
             }
         }
     }
-    if (digits == 0)
-        return false;
+    if (digits == 0) return false;
     std::int64_t exponent = 0;
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
         ++i;
         bool negative = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            negative = text[i++] == '-';
-        if (i == text.size() || !isDigit(text[i]))
-            return false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+        if (i == text.size() || !isDigit(text[i])) return false;
         // Saturating: an exponent this far beyond the range only has to keep its sign.
         for (; i < text.size() && isDigit(text[i]); ++i)
             exponent = std::min<std::int64_t>(exponent * 10 + (text[i] - '0'), 1'000'000'000);
-        if (negative)
-            exponent = -exponent;
+        if (negative) exponent = -exponent;
     }
     atLeastOne = firstNonZeroPower + exponent >= 0;
     return i == text.size();
@@ -82,14 +76,12 @@ bool parseReal(std::string_view text, Real& value) {
         text.remove_prefix(1);
     }
     bool atLeastOne = false;
-    if (!scanUnsignedDecimal(text, atLeastOne))
-        return false;
+    if (!scanUnsignedDecimal(text, atLeastOne)) return false;
     Real magnitude = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), magnitude,
                                         std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
-        if (atLeastOne)
-            return false;
+        if (atLeastOne) return false;
         magnitude = 0;
     } else if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
         return false;
@@ -135,8 +127,7 @@ constexpr std::int64_t kLastDay = 2'958'465;  // 9999-12-31
 bool readFixedDigits(std::string_view text, std::size_t at, std::size_t count, int& value) {
     value = 0;
     for (std::size_t i = at; i < at + count; ++i) {
-        if (!isDigit(text[i]))
-            return false;
+        if (!isDigit(text[i])) return false;
         value = value * 10 + (text[i] - '0');
     }
     return true;
@@ -150,13 +141,10 @@ void appendTwoDigits(std::string& text, std::int64_t value) {
 }  // namespace
 
 std::string formatFloat(long double value) {
-    if (std::isnan(value))
-        return "NAN";
-    if (std::isinf(value))
-        return value < 0 ? "-INF" : "INF";
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     // Negative zero prints as zero: the sign of nothing is not worth showing.
-    if (value == 0)
-        return "0";
+    if (value == 0) return "0";
     // Scientific form with 15 significant digits is correctly rounded and independent of the
     // locale: "d.dddddddddddddde[+-]x".
     char buffer[64];
@@ -168,13 +156,11 @@ std::string formatFloat(long double value) {
     const std::size_t exponentMark = written.find('e');
     std::string digits;
     for (std::size_t i = mantissaStart; i < exponentMark; ++i)
-        if (written[i] != '.')
-            digits += written[i];
+        if (written[i] != '.') digits += written[i];
     digits.erase(digits.find_last_not_of('0') + 1);
     // from_chars takes a minus sign but no plus sign.
     std::size_t exponentStart = exponentMark + 1;
-    if (written[exponentStart] == '+')
-        ++exponentStart;
+    if (written[exponentStart] == '+') ++exponentStart;
     int exponent = 0;
     std::from_chars(written.data() + exponentStart, written.data() + written.size(), exponent);
     return (negative ? "-" : "") + placeDecimalPoint(digits, exponent);
@@ -198,8 +184,7 @@ long double textToFloat(std::string_view text) {
 bool parseInteger(std::string_view text, std::int64_t& value) {
     text = trimBlanks(text);
     // from_chars takes a minus sign but no plus sign.
-    if (text.size() > 1 && text[0] == '+' && text[1] != '-')
-        text.remove_prefix(1);
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
@@ -221,21 +206,18 @@ std::string formatCurrency(std::int64_t count) {
 }
 
 std::optional<std::string> formatDateTime(double days) {
-    if (!std::isfinite(days))
-        return std::nullopt;
+    if (!std::isfinite(days)) return std::nullopt;
     // The whole days count from the epoch; the fraction's magnitude is the time of that day, also
     // for dates before the epoch (-1.25 is 1899-12-29 06:00).
     const double wholeDays = std::trunc(days);
-    if (wholeDays < kFirstDay || wholeDays > kLastDay)
-        return std::nullopt;
+    if (wholeDays < kFirstDay || wholeDays > kLastDay) return std::nullopt;
     auto day = static_cast<std::int64_t>(wholeDays);
     std::int64_t milliseconds = std::llround(std::fabs(days - wholeDays) * kMillisecondsPerDay);
     if (milliseconds == kMillisecondsPerDay) {
         ++day;
         milliseconds = 0;
     }
-    if (day > kLastDay)
-        return std::nullopt;
+    if (day > kLastDay) return std::nullopt;
     const std::chrono::year_month_day date{kDateEpoch + std::chrono::days{day}};
     std::string text = std::to_string(static_cast<int>(date.year()));
     text.insert(0, 4 - text.size(), '0');
@@ -257,8 +239,7 @@ std::optional<std::string> formatDateTime(double days) {
 
 bool parseDateTime(std::string_view text, double& days) {
     text = trimBlanks(text);
-    if (text.size() != 10 && text.size() != 19)
-        return false;
+    if (text.size() != 10 && text.size() != 19) return false;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (!readFixedDigits(text, 0, 4, year) || text[4] != '-' ||
         !readFixedDigits(text, 5, 2, month) || text[7] != '-' || !readFixedDigits(text, 8, 2, day))
@@ -271,8 +252,7 @@ bool parseDateTime(std::string_view text, double& days) {
     const std::chrono::year_month_day date{std::chrono::year{year},
                                            std::chrono::month{static_cast<unsigned>(month)},
                                            std::chrono::day{static_cast<unsigned>(day)}};
-    if (year < 1 || !date.ok())
-        return false;
+    if (year < 1 || !date.ok()) return false;
     const double wholeDays =
         static_cast<double>((std::chrono::sys_days{date} - kDateEpoch).count());
     const double time = (hour * 3600 + minute * 60 + second) / 86400.0;

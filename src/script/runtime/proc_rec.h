@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "script/runtime/instruction.h"
 #include "script/runtime/type_rec.h"
 
 namespace tarn::script::runtime {
@@ -31,6 +32,7 @@ public:
     bool isExternal() const override { return false; }
 
     std::vector<std::uint8_t> code;
+    DecodedCode decoded;
     std::string exportName;
     std::uint32_t exportNameHash = 0;
     std::string exportDeclaration;

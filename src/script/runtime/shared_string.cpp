@@ -10,11 +10,9 @@ namespace tarn::script::runtime {
 
 template <typename Char>
 typename SharedString<Char>::Rep* SharedString<Char>::allocate(std::size_t capacity) {
-    if (capacity > kMaxLength)
-        throw std::bad_alloc();
+    if (capacity > kMaxLength) throw std::bad_alloc();
     auto* rep = static_cast<Rep*>(std::malloc(sizeof(Rep) + (capacity + 1) * sizeof(Char)));
-    if (!rep)
-        throw std::bad_alloc();
+    if (!rep) throw std::bad_alloc();
     rep->references = 1;
     rep->length = 0;
     rep->capacity = static_cast<std::uint32_t>(capacity);
@@ -24,8 +22,7 @@ typename SharedString<Char>::Rep* SharedString<Char>::allocate(std::size_t capac
 
 template <typename Char>
 SharedString<Char>::SharedString(View text) {
-    if (text.empty())
-        return;
+    if (text.empty()) return;
     rep_ = allocate(text.size());
     std::memcpy(rep_->chars(), text.data(), text.size() * sizeof(Char));
     rep_->length = static_cast<std::uint32_t>(text.size());
@@ -34,8 +31,7 @@ SharedString<Char>::SharedString(View text) {
 
 template <typename Char>
 SharedString<Char>& SharedString<Char>::operator=(const SharedString& other) noexcept {
-    if (other.rep_)
-        ++other.rep_->references;
+    if (other.rep_) ++other.rep_->references;
     release();
     rep_ = other.rep_;
     return *this;
@@ -59,8 +55,7 @@ const Char* SharedString<Char>::data() const {
 
 template <typename Char>
 void SharedString<Char>::release() noexcept {
-    if (rep_ && --rep_->references == 0)
-        std::free(rep_);
+    if (rep_ && --rep_->references == 0) std::free(rep_);
     rep_ = nullptr;
 }
 
@@ -68,10 +63,8 @@ void SharedString<Char>::release() noexcept {
 // keeping the current characters.
 template <typename Char>
 void SharedString<Char>::reserveUnshared(std::size_t length) {
-    if (length > kMaxLength)
-        throw std::bad_alloc();
-    if (rep_ && rep_->references == 1 && rep_->capacity >= length)
-        return;
+    if (length > kMaxLength) throw std::bad_alloc();
+    if (rep_ && rep_->references == 1 && rep_->capacity >= length) return;
     const std::size_t current = size();
     // Growing by half again keeps a run of appends linear.
     const std::size_t capacity =
@@ -79,15 +72,13 @@ void SharedString<Char>::reserveUnshared(std::size_t length) {
     if (rep_ && rep_->references == 1) {
         auto* grown =
             static_cast<Rep*>(std::realloc(rep_, sizeof(Rep) + (capacity + 1) * sizeof(Char)));
-        if (!grown)
-            throw std::bad_alloc();
+        if (!grown) throw std::bad_alloc();
         grown->capacity = static_cast<std::uint32_t>(capacity);
         rep_ = grown;
         return;
     }
     Rep* copy = allocate(capacity);
-    if (current)
-        std::memcpy(copy->chars(), rep_->chars(), (current + 1) * sizeof(Char));
+    if (current) std::memcpy(copy->chars(), rep_->chars(), (current + 1) * sizeof(Char));
     copy->length = static_cast<std::uint32_t>(current);
     release();
     rep_ = copy;
@@ -95,8 +86,7 @@ void SharedString<Char>::reserveUnshared(std::size_t length) {
 
 template <typename Char>
 Char* SharedString<Char>::mutableData() {
-    if (!rep_)
-        return nullptr;
+    if (!rep_) return nullptr;
     reserveUnshared(rep_->length);
     return rep_->chars();
 }
@@ -117,11 +107,9 @@ void SharedString<Char>::resize(std::size_t length) {
 
 template <typename Char>
 void SharedString<Char>::append(View text) {
-    if (text.empty())
-        return;
+    if (text.empty()) return;
     const std::size_t current = size();
-    if (text.size() > kMaxLength - current)
-        throw std::bad_alloc();
+    if (text.size() > kMaxLength - current) throw std::bad_alloc();
     // The text may lie in this string's own buffer, which growing can move.
     const bool inside = rep_ && !std::less<const Char*>()(text.data(), rep_->chars()) &&
                         std::less<const Char*>()(text.data(), rep_->chars() + current);

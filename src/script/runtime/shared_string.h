@@ -19,8 +19,7 @@ public:
     SharedString() = default;
     SharedString(View text);  // NOLINT: implicit, as for any string type
     SharedString(const SharedString& other) noexcept : rep_(other.rep_) {
-        if (rep_)
-            ++rep_->references;
+        if (rep_) ++rep_->references;
     }
     SharedString(SharedString&& other) noexcept : rep_(other.rep_) { other.rep_ = nullptr; }
     SharedString& operator=(const SharedString& other) noexcept;

@@ -19,20 +19,17 @@ Decoded decodeUtf8(std::string_view bytes, std::size_t at) {
         return at + i < bytes.size() && (byte(i) & 0xC0) == 0x80;
     };
     const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return {lead, 1};
+    if (lead < 0x80) return {lead, 1};
     if (lead >= 0xC2 && lead < 0xE0 && continuation(1))
         return {char32_t((lead & 0x1F) << 6 | (byte(1) & 0x3F)), 2};
     if (lead >= 0xE0 && lead < 0xF0 && continuation(1) && continuation(2)) {
         const char32_t value = (lead & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-        if (value >= 0x800 && (value < 0xD800 || value > 0xDFFF))
-            return {value, 3};
+        if (value >= 0x800 && (value < 0xD800 || value > 0xDFFF)) return {value, 3};
     }
     if (lead >= 0xF0 && lead < 0xF5 && continuation(1) && continuation(2) && continuation(3)) {
         const char32_t value =
             (lead & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
-        if (value >= 0x10000 && value <= 0x10FFFF)
-            return {value, 4};
+        if (value >= 0x10000 && value <= 0x10FFFF) return {value, 4};
     }
     return {0, 0};
 }
@@ -40,8 +37,7 @@ Decoded decodeUtf8(std::string_view bytes, std::size_t at) {
 bool isValidUtf8(std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
         const Decoded decoded = decodeUtf8(bytes, at);
-        if (decoded.length == 0)
-            return false;
+        if (decoded.length == 0) return false;
         at += decoded.length;
     }
     return true;

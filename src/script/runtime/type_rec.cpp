@@ -91,8 +91,7 @@ bool TypeRec::computeLayout() {
                 bytes = alignUp(bytes, field->alignment);
                 fieldOffsets.push_back(static_cast<std::uint32_t>(bytes));
                 bytes += field->size;
-                if (bytes > kMaxSize)
-                    return false;
+                if (bytes > kMaxSize) return false;
                 alignment = std::max(alignment, field->alignment);
                 managed = managed || field->managed;
                 nestingDepth = std::max(nestingDepth, field->nestingDepth + 1);
@@ -120,8 +119,7 @@ bool TypeRec::computeLayout() {
             break;
         }
     }
-    if (bytes > kMaxSize || nestingDepth > kMaxNestingDepth)
-        return false;
+    if (bytes > kMaxSize || nestingDepth > kMaxNestingDepth) return false;
     size = static_cast<std::uint32_t>(bytes);
     return true;
 }

@@ -35,8 +35,7 @@ Target readable(const void* data, const TypeRec& type) {
 }
 
 bool writable(void*& data, const TypeRec*& type) {
-    if (type->code != tcPointer)
-        return true;
+    if (type->code != tcPointer) return true;
     const auto& pointer = read<PointerValue>(data);
     data = pointer.data;
     type = pointer.type;
@@ -58,8 +57,7 @@ std::int64_t roundToInt64(long double value) {
     const long double rounded = std::nearbyint(value);
     // 2^63 is exactly representable; anything at or beyond it does not fit.
     constexpr long double limit = 9223372036854775808.0L;
-    if (!(rounded >= -limit && rounded < limit))
-        throw MathException();
+    if (!(rounded >= -limit && rounded < limit)) throw MathException();
     return static_cast<std::int64_t>(rounded);
 }
 
@@ -68,11 +66,9 @@ std::int64_t toCurrencyCount(long double value) {
 }
 
 void followPointer(const void*& data, const TypeRec*& type) {
-    if (type->code != tcPointer)
-        return;
+    if (type->code != tcPointer) return;
     const auto& pointer = read<PointerValue>(data);
-    if (!pointer.data || !pointer.type)
-        throwTypeMismatch();
+    if (!pointer.data || !pointer.type) throwTypeMismatch();
     data = pointer.data;
     type = pointer.type;
 }
@@ -106,14 +102,12 @@ std::uint32_t getUIntValue(const void* data, const TypeRec& type) {
             const auto& variant = read<Variant>(value);
             if (variant.type() == varString) {
                 const ScriptString text = variant.toScriptString();
-                if (text.size() != 1)
-                    throwTypeMismatch();
+                if (text.size() != 1) throwTypeMismatch();
                 return static_cast<unsigned char>(text.data()[0]);
             }
             if (variant.type() == varOleStr) {
                 const WideString text = variant.toWideString();
-                if (text.size() != 1)
-                    throwTypeMismatch();
+                if (text.size() != 1) throwTypeMismatch();
                 return text.data()[0];
             }
             return static_cast<std::uint32_t>(variant.toInt64());
@@ -280,8 +274,7 @@ WideString getWideStringValue(const void* data, const TypeRec& type) {
 
 bool setIntValue(void* data, const TypeRec& type, std::int32_t value) {
     const TypeRec* target = &type;
-    if (!writable(data, target))
-        return false;
+    if (!writable(data, target)) return false;
     switch (target->code) {
         case tcU8:
         case tcS8:
@@ -325,8 +318,7 @@ bool setIntValue(void* data, const TypeRec& type, std::int32_t value) {
 
 bool setInt64Value(void* data, const TypeRec& type, std::int64_t value) {
     const TypeRec* target = &type;
-    if (!writable(data, target))
-        return false;
+    if (!writable(data, target)) return false;
     switch (target->code) {
         case tcU8:
         case tcS8:
@@ -363,8 +355,7 @@ bool setInt64Value(void* data, const TypeRec& type, std::int64_t value) {
 
 bool setRealValue(void* data, const TypeRec& type, long double value) {
     const TypeRec* target = &type;
-    if (!writable(data, target))
-        return false;
+    if (!writable(data, target)) return false;
     switch (target->code) {
         case tcSingle:
             writeReal<float>(data, value);
@@ -389,8 +380,7 @@ bool setRealValue(void* data, const TypeRec& type, long double value) {
 
 bool setStringValue(void* data, const TypeRec& type, const ScriptString& value) {
     const TypeRec* target = &type;
-    if (!writable(data, target))
-        return false;
+    if (!writable(data, target)) return false;
     switch (target->code) {
         case tcString:
             write<ScriptString>(data, value);

@@ -64,15 +64,12 @@ std::optional<Bits> integerResult(std::uint8_t operation, Bits left, Bits right,
             return Bits(left * right);
         case calcDivide:
         case calcModulo: {
-            if (right == 0)
-                throw DivideByZeroException();
-            if (!isSigned)
-                return operation == calcDivide ? Bits(left / right) : Bits(left % right);
+            if (right == 0) throw DivideByZeroException();
+            if (!isSigned) return operation == calcDivide ? Bits(left / right) : Bits(left % right);
             const auto a = static_cast<Signed>(left);
             const auto b = static_cast<Signed>(right);
             // The one quotient that does not fit: MIN div -1 is MIN, MIN mod -1 is 0.
-            if (b == -1)
-                return operation == calcDivide ? Bits(Bits(0) - left) : Bits(0);
+            if (b == -1) return operation == calcDivide ? Bits(Bits(0) - left) : Bits(0);
             return operation == calcDivide ? Bits(a / b) : Bits(a % b);
         }
         case calcShiftLeft:
@@ -94,8 +91,7 @@ std::optional<Bits> integerResult(std::uint8_t operation, Bits left, Bits right,
 template <typename T>
 ErrorCode calculateInteger(std::uint8_t operation, void* destination, const void* source,
                            const TypeRec& sourceType) {
-    if (!isIntegerSource(sourceType.code))
-        return ErTypeMismatch;
+    if (!isIntegerSource(sourceType.code)) return ErTypeMismatch;
     constexpr bool isSigned = std::numeric_limits<T>::is_signed;
     const std::uint32_t left =
         static_cast<std::uint32_t>(static_cast<std::int32_t>(access<T>(destination)));
@@ -104,29 +100,25 @@ ErrorCode calculateInteger(std::uint8_t operation, void* destination, const void
                                     : getUIntValue(source, sourceType);
     // Division of a small signed value never overflows in 32 bits.
     const auto result = integerResult<std::uint32_t>(operation, left, right, isSigned);
-    if (!result)
-        return ErTypeMismatch;
+    if (!result) return ErTypeMismatch;
     access<T>(destination) = static_cast<T>(*result);
     return ErNoError;
 }
 
 ErrorCode calculateInt64(std::uint8_t operation, void* destination, const void* source,
                          const TypeRec& sourceType) {
-    if (!isIntegerSource(sourceType.code))
-        return ErTypeMismatch;
+    if (!isIntegerSource(sourceType.code)) return ErTypeMismatch;
     const auto left = static_cast<std::uint64_t>(access<std::int64_t>(destination));
     const auto right = static_cast<std::uint64_t>(getInt64Value(source, sourceType));
     const auto result = integerResult<std::uint64_t>(operation, left, right, true);
-    if (!result)
-        return ErTypeMismatch;
+    if (!result) return ErTypeMismatch;
     access<std::int64_t>(destination) = static_cast<std::int64_t>(*result);
     return ErNoError;
 }
 
 ErrorCode calculateCharacter(std::uint8_t operation, void* destination, const void* source,
                              const TypeRec& destinationType, const TypeRec& sourceType) {
-    if (operation != calcAdd && operation != calcSubtract)
-        return ErTypeMismatch;
+    if (operation != calcAdd && operation != calcSubtract) return ErTypeMismatch;
     if (destinationType.code == tcChar)
         return calculateInteger<std::uint8_t>(operation, destination, source, sourceType);
     return calculateInteger<std::uint16_t>(operation, destination, source, sourceType);
@@ -145,8 +137,7 @@ long double realResult(std::uint8_t operation, long double left, long double rig
             result = left * right;
             break;
         case calcDivide:
-            if (right == 0)
-                throw DivideByZeroException();
+            if (right == 0) throw DivideByZeroException();
             result = left / right;
             break;
         default:
@@ -165,8 +156,7 @@ bool isRealOperation(std::uint8_t operation) {
 
 ErrorCode calculateReal(std::uint8_t operation, void* destination, const TypeRec& destinationType,
                         const void* source, const TypeRec& sourceType) {
-    if (!isRealSource(sourceType.code) || !isRealOperation(operation))
-        return ErTypeMismatch;
+    if (!isRealSource(sourceType.code) || !isRealOperation(operation)) return ErTypeMismatch;
     const long double left = getRealValue(destination, destinationType);
     const long double right = getRealValue(source, sourceType);
     setRealValue(destination, destinationType, realResult(operation, left, right));
@@ -177,8 +167,7 @@ ErrorCode calculateReal(std::uint8_t operation, void* destination, const TypeRec
 // result is rounded to the nearest count, ties to even.
 ErrorCode calculateCurrency(std::uint8_t operation, void* destination, const void* source,
                             const TypeRec& sourceType) {
-    if (!isRealSource(sourceType.code) || !isRealOperation(operation))
-        return ErTypeMismatch;
+    if (!isRealSource(sourceType.code) || !isRealOperation(operation)) return ErTypeMismatch;
     const auto count = static_cast<long double>(access<std::int64_t>(destination));
     long double result = 0;
     if (sourceType.code == tcCurrency) {
@@ -206,8 +195,7 @@ ErrorCode calculateCurrency(std::uint8_t operation, void* destination, const voi
 
 ErrorCode concatenate(std::uint8_t operation, void* destination, const TypeRec& destinationType,
                       const void* source, const TypeRec& sourceType) {
-    if (operation != calcAdd)
-        return ErTypeMismatch;
+    if (operation != calcAdd) return ErTypeMismatch;
     switch (destinationType.code) {
         case tcString:
             access<ScriptString>(destination).append(getStringValue(source, sourceType).view());
@@ -228,8 +216,7 @@ ErrorCode concatenate(std::uint8_t operation, void* destination, const TypeRec& 
 
 ErrorCode calculateSet(std::uint8_t operation, void* destination, const TypeRec& destinationType,
                        const void* source, const TypeRec& sourceType) {
-    if (&sourceType != &destinationType)
-        return ErTypeMismatch;
+    if (&sourceType != &destinationType) return ErTypeMismatch;
     auto* left = static_cast<std::uint8_t*>(destination);
     const auto* right = static_cast<const std::uint8_t*>(source);
     for (std::uint32_t i = 0; i < destinationType.size; ++i) {
@@ -268,8 +255,7 @@ bool isIntegerVariant(const Variant& value) {
 ErrorCode calculateVariant(std::uint8_t operation, void* destination, const void* source,
                            const TypeRec& sourceType) {
     const auto right = toVariant(source, &sourceType);
-    if (!right)
-        return ErTypeMismatch;
+    if (!right) return ErTypeMismatch;
     auto& left = access<Variant>(destination);
     VariantOperator op;
     switch (operation) {
@@ -314,8 +300,7 @@ ErrorCode calculateVariant(std::uint8_t operation, void* destination, const void
 
 ErrorCode calculate(std::uint8_t operation, void* destination, const TypeRec& destinationType,
                     const void* source, const TypeRec& sourceTypeIn) {
-    if (operation > calcXor)
-        return erInvalidOpcodeParameter;
+    if (operation > calcXor) return erInvalidOpcodeParameter;
     const TypeRec* sourceTypePointer = &sourceTypeIn;
     followPointer(source, sourceTypePointer);
     const TypeRec& sourceType = *sourceTypePointer;

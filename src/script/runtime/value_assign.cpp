@@ -28,8 +28,7 @@ T& access(void* data) {
 
 bool isOneOf(TypeCode code, std::initializer_list<TypeCode> codes) {
     for (const TypeCode candidate : codes)
-        if (code == candidate)
-            return true;
+        if (code == candidate) return true;
     return false;
 }
 
@@ -43,8 +42,7 @@ std::optional<Variant> arrayToVariant(const std::byte* elements, std::size_t cou
     converted.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         auto element = toVariant(elements + i * elementType.size, &elementType);
-        if (!element)
-            return std::nullopt;
+        if (!element) return std::nullopt;
         converted.push_back(std::move(*element));
     }
     return Variant::fromArray(std::move(converted));
@@ -79,14 +77,12 @@ ErrorCode assignInterface(void* destination, const TypeRec& destinationType, con
             HostObject* object = read<ClassValue>(source);
             InterfaceRef found = InterfaceRef::adopt(
                 object ? object->queryInterface(destinationType.guid) : nullptr);
-            if (!found)
-                return erInterfaceNotSupported;
+            if (!found) return erInterfaceNotSupported;
             reference = std::move(found);
             return ErNoError;
         }
         case tcVariant:
-            if (!isDispatchInterface(destinationType))
-                return ErTypeMismatch;
+            if (!isDispatchInterface(destinationType)) return ErTypeMismatch;
             reference = read<Variant>(source).toInterface();
             return ErNoError;
         default:
@@ -100,8 +96,7 @@ ErrorCode assignProcPtr(void* destination, const void* source, const TypeRec& so
         value.procNumber = read<std::uint32_t>(source);
         return ErNoError;
     }
-    if (sourceType.code != tcProcPtr)
-        throwTypeMismatch();
+    if (sourceType.code != tcProcPtr) throwTypeMismatch();
     value = read<ProcPtrValue>(source);
     return ErNoError;
 }
@@ -113,8 +108,7 @@ ErrorCode assignVariant(void* destination, const void* source, const TypeRec& so
         return ErNoError;
     }
     auto converted = toVariant(source, &sourceType);
-    if (!converted)
-        return ErTypeMismatch;
+    if (!converted) return ErTypeMismatch;
     variant = std::move(*converted);
     return ErNoError;
 }
@@ -135,8 +129,7 @@ ErrorCode assignPChar(void* destination, const void* source, const TypeRec& sour
 }  // namespace
 
 std::optional<Variant> toVariant(const void* data, const TypeRec* type) {
-    if (!type)
-        return Variant::null();
+    if (!type) return Variant::null();
     switch (type->code) {
         case tcU8:
             if (type->exportName == "BOOLEAN")
@@ -158,8 +151,7 @@ std::optional<Variant> toVariant(const void* data, const TypeRec* type) {
         case tcSingle:
             return Variant::fromDouble(read<float>(data));
         case tcDouble:
-            if (type->exportName == "TDATETIME")
-                return Variant::fromDate(read<double>(data));
+            if (type->exportName == "TDATETIME") return Variant::fromDate(read<double>(data));
             return Variant::fromDouble(read<double>(data));
         case tcExtended:
             return Variant::fromDouble(toDouble(read<long double>(data)));
@@ -251,8 +243,7 @@ ErrorCode assignValue(void* destination, const TypeRec& destinationType, const v
         case tcRecord:
         case tcStaticArray:
         case tcSet:
-            if (&sourceType != &destinationType)
-                return ErTypeMismatch;
+            if (&sourceType != &destinationType) return ErTypeMismatch;
             copyValues(destination, source, 1, destinationType);
             return ErNoError;
         case tcArray:
@@ -264,8 +255,7 @@ ErrorCode assignValue(void* destination, const TypeRec& destinationType, const v
         case tcProcPtr:
             return assignProcPtr(destination, source, sourceType);
         case tcClass:
-            if (from != tcClass)
-                return ErTypeMismatch;
+            if (from != tcClass) return ErTypeMismatch;
             access<ClassValue>(destination) = read<ClassValue>(source);
             return ErNoError;
         case tcInterface:

@@ -67,8 +67,7 @@ ErrorCode compareSets(std::uint8_t operation, const void* left, const TypeRec& t
     const auto* b = static_cast<const std::uint8_t*>(right);
     auto contains = [&](const std::uint8_t* outer, const std::uint8_t* inner) {
         for (std::uint32_t i = 0; i < type.size; ++i)
-            if ((inner[i] & ~outer[i]) != 0)
-                return false;
+            if ((inner[i] & ~outer[i]) != 0) return false;
         return true;
     };
     switch (operation) {
@@ -89,11 +88,9 @@ ErrorCode compareSets(std::uint8_t operation, const void* left, const TypeRec& t
 
 ErrorCode testElementOf(const void* left, const TypeRec& leftType, const void* right,
                         const TypeRec& rightType, bool& result) {
-    if (rightType.code != tcSet)
-        return ErTypeMismatch;
+    if (rightType.code != tcSet) return ErTypeMismatch;
     const std::uint32_t element = getUIntValue(left, leftType);
-    if (element >= rightType.setBitSize)
-        return erOutofRecordRange;
+    if (element >= rightType.setBitSize) return erOutofRecordRange;
     result = (static_cast<const std::uint8_t*>(right)[element / 8] >> (element % 8)) & 1;
     return ErNoError;
 }
@@ -121,8 +118,7 @@ ErrorCode compareS32(std::uint8_t operation, std::int32_t left, const void* righ
                 outcome(operation, orderOf<std::int64_t>(left, getInt64Value(right, rightType)));
             return ErNoError;
         case tcProcPtr:
-            if (isOrdered(operation))
-                return ErTypeMismatch;
+            if (isOrdered(operation)) return ErTypeMismatch;
             result = outcome(operation,
                              orderOf<std::int64_t>(left, read<ProcPtrValue>(right).procNumber));
             return ErNoError;
@@ -133,8 +129,7 @@ ErrorCode compareS32(std::uint8_t operation, std::int32_t left, const void* righ
 
 ErrorCode compareProcPtrs(std::uint8_t operation, const void* left, const void* right,
                           const TypeRec& rightType, bool& result) {
-    if (isOrdered(operation) || rightType.code != tcProcPtr)
-        return ErTypeMismatch;
+    if (isOrdered(operation) || rightType.code != tcProcPtr) return ErTypeMismatch;
     const auto& a = read<ProcPtrValue>(left);
     const auto& b = read<ProcPtrValue>(right);
     // Host methods (number 0) are the same when their code is; their objects do not count.
@@ -146,8 +141,7 @@ ErrorCode compareProcPtrs(std::uint8_t operation, const void* left, const void* 
 template <typename T>
 ErrorCode compareIdentity(std::uint8_t operation, const void* left, const void* right,
                           TypeCode code, const TypeRec& rightType, bool& result) {
-    if (isOrdered(operation) || rightType.code != code)
-        return ErTypeMismatch;
+    if (isOrdered(operation) || rightType.code != code) return ErTypeMismatch;
     result = (read<T>(left) == read<T>(right)) == (operation == compareEqual);
     return ErNoError;
 }
@@ -156,8 +150,7 @@ ErrorCode compareIdentity(std::uint8_t operation, const void* left, const void* 
 
 ErrorCode compareValues(std::uint8_t operation, const void* left, const TypeRec& leftTypeIn,
                         const void* right, const TypeRec& rightTypeIn, bool& result) {
-    if (operation > compareElementOf)
-        return erInvalidOpcodeParameter;
+    if (operation > compareElementOf) return erInvalidOpcodeParameter;
     // Operands reached through pointers compare as their targets.
     const TypeRec* leftTypePointer = &leftTypeIn;
     const TypeRec* rightTypePointer = &rightTypeIn;
@@ -216,14 +209,12 @@ ErrorCode compareValues(std::uint8_t operation, const void* left, const TypeRec&
             return ErNoError;
         case tcVariant: {
             const auto other = toVariant(right, &rightType);
-            if (!other)
-                return ErTypeMismatch;
+            if (!other) return ErTypeMismatch;
             result = outcome(operation, orderOf(Variant::compare(read<Variant>(left), *other)));
             return ErNoError;
         }
         case tcSet:
-            if (&rightType != &leftType)
-                return ErTypeMismatch;
+            if (&rightType != &leftType) return ErTypeMismatch;
             return compareSets(operation, left, leftType, right, result);
         case tcProcPtr:
             return compareProcPtrs(operation, left, right, rightType, result);

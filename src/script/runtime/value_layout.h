@@ -33,11 +33,12 @@ struct ProcPtrValue {
     void* method;
 };
 
-// tcReturnAddress: where a call returns to.
+// tcReturnAddress: where a call returns to; `proc` is null when the host made the call.
 struct ReturnAddress {
     const ProcRec* proc;
     std::uint32_t position;
     std::uint32_t stackBase;
+    std::uint32_t instruction;  // the decoded instruction at `position`
 };
 
 // tcClass: a host object, or null.

@@ -29,13 +29,10 @@ void copyPointer(PointerValue& destination, const PointerValue& source) {
         destination.type = source.type;
         return;
     }
-    if (&destination == &source)
-        return;
-    if (destination.owned && destination.data)
-        disposeTypedValue(Slot::fromData(destination.data));
+    if (&destination == &source) return;
+    if (destination.owned && destination.data) disposeTypedValue(Slot::fromData(destination.data));
     destination = {nullptr, nullptr, false};
-    if (!source.data || !source.type)
-        return;
+    if (!source.data || !source.type) return;
     if (source.owned) {
         Slot* copy = newTypedValue(*source.type);
         copyValues(copy->data(), source.data, 1, *source.type);
@@ -91,8 +88,7 @@ void initValue(void* data, const TypeRec& type) {
 }
 
 void finalizeValue(void* data, const TypeRec& type) {
-    if (!type.managed)
-        return;
+    if (!type.managed) return;
     auto* bytes = static_cast<std::byte*>(data);
     switch (type.code) {
         case tcString:
@@ -106,8 +102,7 @@ void finalizeValue(void* data, const TypeRec& type) {
             return;
         case tcPointer: {
             auto& pointer = as<PointerValue>(data);
-            if (pointer.owned && pointer.data)
-                disposeTypedValue(Slot::fromData(pointer.data));
+            if (pointer.owned && pointer.data) disposeTypedValue(Slot::fromData(pointer.data));
             pointer = {nullptr, nullptr, false};
             return;
         }
@@ -151,8 +146,7 @@ Slot* newTypedValue(const TypeRec& type) {
 }
 
 void disposeTypedValue(Slot* cell) {
-    if (!cell)
-        return;
+    if (!cell) return;
     finalizeValue(cell->data(), cell->type());
     ::operator delete(cell, std::align_val_t(alignof(Slot)));
 }

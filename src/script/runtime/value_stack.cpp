@@ -30,6 +30,7 @@ ValueStack::~ValueStack() {
 
 Slot& ValueStack::push(const TypeRec& type) {
     const std::size_t bytes = slotBytes(type);
+    if (bytes > byteLimit_ - std::min(usedBytes_, byteLimit_)) throw std::bad_alloc();
     // Chunks after the current one are empty spares.
     while (current_ < chunks_.size() &&
            chunks_[current_].capacity - chunks_[current_].used < bytes) {
@@ -46,8 +47,7 @@ Slot& ValueStack::push(const TypeRec& type) {
     if (current_ >= chunks_.size() || chunks_[current_].capacity - chunks_[current_].used < bytes) {
         const std::size_t capacity = std::max(kChunkSize, bytes);
         auto* memory = static_cast<std::byte*>(std::calloc(1, capacity));
-        if (!memory)
-            throw std::bad_alloc();
+        if (!memory) throw std::bad_alloc();
         chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(current_),
                        Chunk{memory, capacity, 0});
         zeroed = true;
@@ -55,19 +55,19 @@ Slot& ValueStack::push(const TypeRec& type) {
     Chunk& chunk = chunks_[current_];
     auto* slot = new (chunk.memory + chunk.used) Slot(type);
     slots_.push_back({slot, static_cast<std::uint32_t>(current_)});
-    if (!zeroed)
-        std::memset(slot->data(), 0, type.size);
+    if (!zeroed) std::memset(slot->data(), 0, type.size);
     chunk.used += bytes;
+    usedBytes_ += bytes;
     return *slot;
 }
 
 void ValueStack::pop() {
-    if (slots_.empty())
-        return;
+    if (slots_.empty()) return;
     const Entry entry = slots_.back();
     slots_.pop_back();
     finalizeValue(entry.slot->data(), entry.slot->type());
     Chunk& chunk = chunks_[entry.chunk];
+    usedBytes_ -= slotBytes(entry.slot->type());
     chunk.used = static_cast<std::size_t>(reinterpret_cast<std::byte*>(entry.slot) - chunk.memory);
     current_ = entry.chunk;
     releaseSpareChunks();
@@ -104,8 +104,7 @@ Slot* ValueStack::slot(std::ptrdiff_t index) const {
 
 Slot& ValueStack::existing(std::ptrdiff_t index) const {
     Slot* found = slot(index);
-    if (!found)
-        throwTypeMismatch();
+    if (!found) throwTypeMismatch();
     return *found;
 }
 
@@ -136,26 +135,22 @@ ScriptString ValueStack::readString(std::ptrdiff_t index) const {
 
 void ValueStack::writeInteger(std::ptrdiff_t index, std::int32_t value) {
     Slot& s = existing(index);
-    if (!setIntValue(s.data(), s.type(), value))
-        throwTypeMismatch();
+    if (!setIntValue(s.data(), s.type(), value)) throwTypeMismatch();
 }
 
 void ValueStack::writeInt64(std::ptrdiff_t index, std::int64_t value) {
     Slot& s = existing(index);
-    if (!setInt64Value(s.data(), s.type(), value))
-        throwTypeMismatch();
+    if (!setInt64Value(s.data(), s.type(), value)) throwTypeMismatch();
 }
 
 void ValueStack::writeReal(std::ptrdiff_t index, long double value) {
     Slot& s = existing(index);
-    if (!setRealValue(s.data(), s.type(), value))
-        throwTypeMismatch();
+    if (!setRealValue(s.data(), s.type(), value)) throwTypeMismatch();
 }
 
 void ValueStack::writeString(std::ptrdiff_t index, const ScriptString& value) {
     Slot& s = existing(index);
-    if (!setStringValue(s.data(), s.type(), value))
-        throwTypeMismatch();
+    if (!setStringValue(s.data(), s.type(), value)) throwTypeMismatch();
 }
 
 }  // namespace tarn::script::runtime

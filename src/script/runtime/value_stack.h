@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -23,7 +24,8 @@ public:
     ValueStack& operator=(const ValueStack&) = delete;
     ~ValueStack();
 
-    // A new slot of the type on top, its value zero-initialised.
+    // A new slot of the type on top, its value zero-initialised. Pushing past the byte limit
+    // throws std::bad_alloc.
     Slot& push(const TypeRec& type);
     // Releases the top slot's value and removes it; nothing happens on an empty stack.
     void pop();
@@ -32,6 +34,8 @@ public:
     void clear();
 
     std::size_t count() const { return slots_.size(); }
+    // The most bytes the slots may take together; unlimited by default.
+    void setByteLimit(std::size_t limit) { byteLimit_ = limit; }
     bool empty() const { return slots_.empty(); }
     // The slot at the index, or null when out of range.
     Slot* at(std::size_t index) const {
@@ -73,6 +77,8 @@ private:
     std::vector<Chunk> chunks_;
     std::size_t current_ = 0;
     std::vector<Entry> slots_;
+    std::size_t usedBytes_ = 0;
+    std::size_t byteLimit_ = std::numeric_limits<std::size_t>::max();
 };
 
 }  // namespace tarn::script::runtime

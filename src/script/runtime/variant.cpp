@@ -75,11 +75,9 @@ bool isObjectType(VarType type) {
 // "True" or "False" in any letter case, nothing around them.
 bool parseBoolean(std::string_view text, bool& value) {
     const auto sameLetters = [text](std::string_view word) {
-        if (text.size() != word.size())
-            return false;
+        if (text.size() != word.size()) return false;
         for (std::size_t i = 0; i < text.size(); ++i)
-            if ((text[i] | 0x20) != word[i])
-                return false;
+            if ((text[i] | 0x20) != word[i]) return false;
         return true;
     };
     if (sameLetters("true")) {
@@ -105,15 +103,13 @@ long double roundHalfEven(long double value) {
 // None for NaN, infinities and values beyond the 64-bit range.
 std::optional<std::int64_t> roundedInt64(long double value) {
     const long double rounded = roundHalfEven(value);
-    if (!(rounded >= -kTwoToThe63 && rounded < kTwoToThe63))
-        return std::nullopt;
+    if (!(rounded >= -kTwoToThe63 && rounded < kTwoToThe63)) return std::nullopt;
     return static_cast<std::int64_t>(rounded);
 }
 
 std::int64_t roundToInt64(long double value, VarType from, VarType to) {
     const auto rounded = roundedInt64(value);
-    if (!rounded)
-        throwOverflow(from, to);
+    if (!rounded) throwOverflow(from, to);
     return *rounded;
 }
 
@@ -130,10 +126,8 @@ template <typename Real>
 Real textToReal(std::string_view text, VarType from, VarType to) {
     Real value = 0;
     bool flag = false;
-    if (parseFloat(text, value))
-        return value;
-    if (parseBoolean(text, flag))
-        return flag ? -1 : 0;
+    if (parseFloat(text, value)) return value;
+    if (parseBoolean(text, flag)) return flag ? -1 : 0;
     throwConversionError(from, to);
 }
 
@@ -154,20 +148,15 @@ std::uint64_t bitsOf(std::int64_t value) {
 
 template <typename T>
 VariantOrder order(T left, T right) {
-    if (left < right)
-        return VariantOrder::Less;
-    if (right < left)
-        return VariantOrder::Greater;
-    if (left == right)
-        return VariantOrder::Equal;
+    if (left < right) return VariantOrder::Less;
+    if (right < left) return VariantOrder::Greater;
+    if (left == right) return VariantOrder::Equal;
     return VariantOrder::Unordered;  // NaN
 }
 
 VariantOrder reversed(VariantOrder value) {
-    if (value == VariantOrder::Less)
-        return VariantOrder::Greater;
-    if (value == VariantOrder::Greater)
-        return VariantOrder::Less;
+    if (value == VariantOrder::Less) return VariantOrder::Greater;
+    if (value == VariantOrder::Greater) return VariantOrder::Less;
     return value;
 }
 
@@ -179,8 +168,7 @@ VariantOrder compareCurrencyWithInteger(std::int64_t count, std::int64_t value) 
         rest += kCurrencyScale;
         --units;
     }
-    if (units != value)
-        return order(units, value);
+    if (units != value) return order(units, value);
     return rest == 0 ? VariantOrder::Equal : VariantOrder::Greater;
 }
 
@@ -201,8 +189,7 @@ Operand operandClass(const Variant& value) {
         case varDate:
             return Operand::Date;
         default:
-            if (isIntegerType(value.type()))
-                return Operand::Integer;
+            if (isIntegerType(value.type())) return Operand::Integer;
             throwInvalidOperation();
     }
 }
@@ -236,8 +223,7 @@ Variant concatenate(const Variant& left, const Variant& right) {
 
 // A result that became NaN or infinite from ordinary operands is the fault the FPU reports.
 double checkedReal(double result, double left, double right) {
-    if (std::isnan(result) && !std::isnan(left) && !std::isnan(right))
-        throw MathException();
+    if (std::isnan(result) && !std::isnan(left) && !std::isnan(right)) throw MathException();
     if (std::isinf(result) && std::isfinite(left) && std::isfinite(right))
         throw MathException("Floating point overflow");
     return result;
@@ -285,8 +271,7 @@ Variant currencyArithmetic(VariantOperator op, const Variant& left, Operand left
         result = op == VariantOperator::Add ? a + b : a - b;
     }
     const auto count = roundedInt64(result);
-    if (!count)
-        throw MathException();
+    if (!count) throw MathException();
     return Variant::fromCurrency(*count);
 }
 
@@ -317,8 +302,7 @@ Variant divide(const Variant& left, const Variant& right) {
     requireNumeric(right);
     const double a = left.toDouble();
     const double b = right.toDouble();
-    if (b == 0)
-        throw DivideByZeroException();
+    if (b == 0) throw DivideByZeroException();
     return Variant::fromDouble(checkedReal(a / b, a, b));
 }
 
@@ -327,11 +311,9 @@ Variant integerDivision(VariantOperator op, const Variant& left, const Variant& 
     requireNumeric(right);
     const std::int64_t a = left.toInt64();
     const std::int64_t b = right.toInt64();
-    if (b == 0)
-        throw DivideByZeroException();
+    if (b == 0) throw DivideByZeroException();
     // MIN div -1 wraps to MIN, and MIN mod -1 is 0, instead of trapping.
-    if (b == -1)
-        return integerResult(op == VariantOperator::IntDivide ? wrap(0 - bitsOf(a)) : 0);
+    if (b == -1) return integerResult(op == VariantOperator::IntDivide ? wrap(0 - bitsOf(a)) : 0);
     return integerResult(op == VariantOperator::IntDivide ? a / b : a % b);
 }
 
@@ -361,18 +343,14 @@ Variant bitwise(VariantOperator op, const Variant& left, const Variant& right) {
     if (left.type() == varBoolean && right.type() == varBoolean) {
         const bool a = left.toBoolean();
         const bool b = right.toBoolean();
-        if (op == VariantOperator::And)
-            return Variant::fromBoolean(a && b);
-        if (op == VariantOperator::Or)
-            return Variant::fromBoolean(a || b);
+        if (op == VariantOperator::And) return Variant::fromBoolean(a && b);
+        if (op == VariantOperator::Or) return Variant::fromBoolean(a || b);
         return Variant::fromBoolean(a != b);
     }
     const std::int64_t a = left.toInt64();
     const std::int64_t b = right.toInt64();
-    if (op == VariantOperator::And)
-        return integerResult(a & b);
-    if (op == VariantOperator::Or)
-        return integerResult(a | b);
+    if (op == VariantOperator::And) return integerResult(a & b);
+    if (op == VariantOperator::Or) return integerResult(a | b);
     return integerResult(a ^ b);
 }
 
@@ -391,24 +369,21 @@ VariantOrder compareTexts(const Variant& left, const Variant& right) {
 // Two objects are equal when they are the same one; Empty stands for no object.
 VariantOrder compareObjects(const Variant& left, const Variant& right) {
     const auto objectOrEmpty = [](VarType type) { return isObjectType(type) || type == varEmpty; };
-    if (!objectOrEmpty(left.type()) || !objectOrEmpty(right.type()))
-        throwInvalidOperation();
+    if (!objectOrEmpty(left.type()) || !objectOrEmpty(right.type())) throwInvalidOperation();
     return left.toInterface() == right.toInterface() ? VariantOrder::Equal
                                                      : VariantOrder::Unordered;
 }
 
 // Integers exactly; the others at the precision of a Double, which is what they hold.
 long double comparableReal(const Variant& value, Operand kind) {
-    if (kind == Operand::Integer)
-        return static_cast<long double>(value.toInt64());
+    if (kind == Operand::Integer) return static_cast<long double>(value.toInt64());
     return value.toDouble();
 }
 
 }  // namespace
 
 std::string varTypeName(VarType type) {
-    if (type & varArray)
-        return "Array " + varTypeName(static_cast<VarType>(type & ~varArray));
+    if (type & varArray) return "Array " + varTypeName(static_cast<VarType>(type & ~varArray));
     switch (type) {
 #define TARN_VARIANT_TYPE_NAME(name, value, text) \
     case value:                                   \
@@ -612,8 +587,7 @@ Variant Variant::fromArray(std::vector<Variant> elements, std::int32_t lowBound)
 }
 
 std::int32_t Variant::errorCode() const {
-    if (type_ != varError)
-        throwConversionError(type_, varError);
+    if (type_ != varError) throwConversionError(type_, varError);
     return scalar<std::int32_t>();
 }
 
@@ -651,12 +625,9 @@ std::int64_t Variant::integerValue(VarType target) const {
             std::int64_t value = 0;
             long double real = 0;
             bool flag = false;
-            if (parseInteger(text, value))
-                return value;
-            if (parseFloat(text, real))
-                return roundToInt64(real, type_, target);
-            if (parseBoolean(text, flag))
-                return flag ? -1 : 0;
+            if (parseInteger(text, value)) return value;
+            if (parseFloat(text, real)) return roundToInt64(real, type_, target);
+            if (parseBoolean(text, flag)) return flag ? -1 : 0;
             throwConversionError(type_, target);
         }
         default:
@@ -695,16 +666,14 @@ std::string Variant::textValue(VarType target) const {
         case varCurrency:
             return formatCurrency(scalar<std::int64_t>());
         case varDate:
-            if (auto text = formatDateTime(scalar<double>()))
-                return *text;
+            if (auto text = formatDateTime(scalar<double>())) return *text;
             throwConversionError(type_, target);
         case varString:
             return std::string(payload_.string.view());
         case varOleStr:
             return std::string(narrow(payload_.wide.view()).view());
         default:
-            if (isIntegerType(type_))
-                return std::to_string(integerValue(target));
+            if (isIntegerType(type_)) return std::to_string(integerValue(target));
             throwConversionError(type_, target);
     }
 }
@@ -723,8 +692,7 @@ std::int64_t Variant::toInt64() const {
 
 double Variant::toDouble() const {
     // Text is read straight to a Double: going through Extended could round twice.
-    if (isStringType(type_))
-        return textToReal<double>(textValue(varDouble), type_, varDouble);
+    if (isStringType(type_)) return textToReal<double>(textValue(varDouble), type_, varDouble);
     return static_cast<double>(realValue(varDouble));
 }
 
@@ -768,10 +736,8 @@ bool Variant::toBoolean() const {
             const std::string text = textValue(varBoolean);
             bool flag = false;
             long double number = 0;
-            if (parseBoolean(text, flag))
-                return flag;
-            if (parseFloat(text, number))
-                return number != 0;
+            if (parseBoolean(text, flag)) return flag;
+            if (parseFloat(text, number)) return number != 0;
             throwConversionError(type_, varBoolean);
         }
         default:
@@ -782,40 +748,33 @@ bool Variant::toBoolean() const {
 double Variant::toDate() const {
     if (isStringType(type_)) {
         double days = 0;
-        if (!parseDateTime(textValue(varDate), days))
-            throwConversionError(type_, varDate);
+        if (!parseDateTime(textValue(varDate), days)) throwConversionError(type_, varDate);
         return days;
     }
     return static_cast<double>(realValue(varDate));
 }
 
 ScriptString Variant::toScriptString() const {
-    if (type_ == varString)
-        return payload_.string;
+    if (type_ == varString) return payload_.string;
     return ScriptString(std::string_view(textValue(varString)));
 }
 
 WideString Variant::toWideString() const {
-    if (type_ == varOleStr)
-        return payload_.wide;
+    if (type_ == varOleStr) return payload_.wide;
     return widen(textValue(varOleStr));
 }
 
 InterfaceRef Variant::toInterface() const {
-    if (isObjectType(type_))
-        return payload_.object;
-    if (type_ == varEmpty)
-        return {};
+    if (isObjectType(type_)) return payload_.object;
+    if (type_ == varEmpty) return {};
     throwConversionError(type_, varUnknown);
 }
 
 Variant Variant::binary(VariantOperator op, const Variant& left, const Variant& right) {
-    if (left.isNull() || right.isNull())
-        return null();
+    if (left.isNull() || right.isNull()) return null();
     switch (op) {
         case VariantOperator::Add:
-            if (areTexts(left, right))
-                return concatenate(left, right);
+            if (areTexts(left, right)) return concatenate(left, right);
             return arithmetic(op, left, right);
         case VariantOperator::Subtract:
         case VariantOperator::Multiply:
@@ -848,8 +807,7 @@ Variant Variant::negate() const {
             return fromDate(-scalar<double>());
         case varCurrency: {
             const auto count = scalar<std::int64_t>();
-            if (count == std::numeric_limits<std::int64_t>::min())
-                throw MathException();
+            if (count == std::numeric_limits<std::int64_t>::min()) throw MathException();
             return fromCurrency(-count);
         }
         case varString:
@@ -862,14 +820,12 @@ Variant Variant::negate() const {
 }
 
 Variant Variant::logicalNot() const {
-    if (type_ == varBoolean)
-        return fromBoolean(!scalar<bool>());
+    if (type_ == varBoolean) return fromBoolean(!scalar<bool>());
     return bitwiseNot();
 }
 
 Variant Variant::bitwiseNot() const {
-    if (isNull())
-        return null();
+    if (isNull()) return null();
     requireNumeric(*this);
     return integerResult(~toInt64());
 }
@@ -877,10 +833,8 @@ Variant Variant::bitwiseNot() const {
 VariantOrder Variant::compare(const Variant& left, const Variant& right) {
     if (left.isNull() || right.isNull())
         return left.isNull() && right.isNull() ? VariantOrder::Equal : VariantOrder::Unordered;
-    if (isObjectType(left.type()) || isObjectType(right.type()))
-        return compareObjects(left, right);
-    if (areTexts(left, right))
-        return compareTexts(left, right);
+    if (isObjectType(left.type()) || isObjectType(right.type())) return compareObjects(left, right);
+    if (areTexts(left, right)) return compareTexts(left, right);
     const Operand leftClass = operandClass(left);
     const Operand rightClass = operandClass(right);
     if (leftClass == Operand::Integer && rightClass == Operand::Integer)
@@ -895,8 +849,7 @@ VariantOrder Variant::compare(const Variant& left, const Variant& right) {
 }
 
 const Variant::Array& Variant::arrayData() const {
-    if (!isArray())
-        throw HostException("Variant is not an array");
+    if (!isArray()) throw HostException("Variant is not an array");
     return *payload_.array;
 }
 
@@ -919,8 +872,7 @@ const Variant& Variant::element(std::int64_t index) const {
     // Unsigned: an index below the low bound wraps to a large offset, and the distance from a
     // negative low bound to a large index does not fit the signed range.
     const std::uint64_t offset = bitsOf(index) - bitsOf(array.lowBound);
-    if (offset >= array.elements.size())
-        throw HostException("Variant array index out of bounds");
+    if (offset >= array.elements.size()) throw HostException("Variant array index out of bounds");
     return array.elements[offset];
 }
 

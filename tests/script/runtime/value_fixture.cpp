@@ -90,8 +90,7 @@ std::string ValueFixture::show(const Slot& slot) {
             return '"' + std::string(getStringValue(data, type).view()) + '"';
         case tcVariant: {
             const auto& variant = *static_cast<const Variant*>(data);
-            if (variant.isNull() || variant.isEmpty())
-                return varTypeName(variant.type());
+            if (variant.isNull() || variant.isEmpty()) return varTypeName(variant.type());
             return varTypeName(variant.type()) + ":" + std::string(variant.toScriptString().view());
         }
         case tcSet: {

@@ -75,8 +75,7 @@ std::string outcome(Operation operation) {
 }
 
 std::string describe(const Variant& value) {
-    if (value.isNull())
-        return "Null";
+    if (value.isNull()) return "Null";
     return varTypeName(value.type()) + " " + std::string(value.toScriptString().view());
 }
 

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "script/error_code.h"
+#include "script/runtime/value_stack.h"
+
+// Instructions as the interpreter runs them: decoded once from a procedure's bytes when the
+// container loads, with operands resolved as far as the loaded program allows.
+namespace tarn::script::runtime {
+
+// A variable operand: a global slot, resolved at load, or a slot of the call stack relative to
+// the stack base, found when the instruction runs.
+struct VariableRef {
+    enum Scope : std::uint8_t { Global, Local };
+    Scope scope;
+    // Global: the global's index; Local: the slot's offset from the stack base.
+    std::int32_t index;
+};
+
+struct Operand {
+    enum Kind : std::uint8_t { Variable, Constant, IndexedByNumber, IndexedByVariable };
+    Kind kind;
+    VariableRef variable;         // the variable, or the base of an indexed operand
+    VariableRef indexVariable;    // IndexedByVariable: the variable holding the element number
+    std::uint32_t elementNumber;  // IndexedByNumber
+    Slot* slot;  // Constant: its slot; Variable or base in Global scope: the global
+};
+
+struct Instruction {
+    std::uint8_t opcode;   // the byte as read, whatever it is
+    std::uint8_t subCode;  // calculation, comparison, block end kind, flag inversion
+    // How many operands decoded; when decoding stopped early, `decodeError` is signalled after
+    // those operands were evaluated, exactly as reading the bytes would have failed.
+    std::uint8_t operandCount;
+    ErrorCode decodeError;
+    std::uint32_t position;  // of the opcode byte in the procedure's code
+    std::uint32_t next;      // index of the instruction that follows
+    // Jumps: index of the target instruction; opCall: procedure number; opPushType: type
+    // number; opPushHandler: see `handler`.
+    std::uint32_t target;
+    union {
+        std::array<Operand, 3> operands;
+        // opPushHandler: finally, except, second finally, end, as absolute positions.
+        std::array<std::uint32_t, 4> handler;
+    };
+};
+
+// A procedure's decoded code. Instruction 0 is the one at position 0; every position that
+// execution can reach (jump and handler targets, the instruction after each one) has one.
+struct DecodedCode {
+    std::vector<Instruction> instructions;
+    // The instruction index of each byte position that starts one, kNoInstruction elsewhere.
+    std::vector<std::uint32_t> indexOfPosition;
+    // Constant operands, decoded once.
+    ValueStack constants;
+
+    static constexpr std::uint32_t kNoInstruction = 0xFFFFFFFF;
+};
+
+}  // namespace tarn::script::runtime
