@@ -47,9 +47,11 @@ public:
         other.object_ = nullptr;
     }
     InterfaceRef& operator=(const InterfaceRef& other) {
-        if (other.object_) other.object_->addRef();
+        // Taken before resetting: `other` may be this reference.
+        Unknown* incoming = other.object_;
+        if (incoming) incoming->addRef();
         reset();
-        object_ = other.object_;
+        object_ = incoming;
         return *this;
     }
     InterfaceRef& operator=(InterfaceRef&& other) noexcept {

@@ -31,9 +31,11 @@ SharedString<Char>::SharedString(View text) {
 
 template <typename Char>
 SharedString<Char>& SharedString<Char>::operator=(const SharedString& other) noexcept {
-    if (other.rep_) ++other.rep_->references;
+    // Taken before releasing: `other` may be this string.
+    Rep* incoming = other.rep_;
+    if (incoming) ++incoming->references;
     release();
-    rep_ = other.rep_;
+    rep_ = incoming;
     return *this;
 }
 

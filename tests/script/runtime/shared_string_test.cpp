@@ -22,6 +22,15 @@ TEST(SharedString, CopiesShareUntilOneChanges) {
     EXPECT_EQ(copy.view(), "texts");
 }
 
+TEST(SharedString, AssigningAStringToItselfKeepsIt) {
+    ScriptString text("self");
+    const ScriptString other = text;
+    ScriptString& alias = text;
+    text = alias;
+    EXPECT_EQ(text.view(), "self");
+    EXPECT_EQ(text.shareCount(), 2u);
+}
+
 TEST(SharedString, EmptyIsNullAndCharactersEndWithZero) {
     ScriptString empty;
     EXPECT_EQ(empty.shareCount(), 0u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "script/runtime/host_exception.h"
+#include "script/runtime/interface_ref.h"
 #include "script/runtime/value_layout.h"
 #include "script/runtime/value_lifecycle.h"
 #include "value_fixture.h"
@@ -89,6 +90,35 @@ TEST(ValueStack, OwnedPointerTargetsAreCopiedAndReleased) {
     EXPECT_NE(copied.data, target->data());
     EXPECT_EQ(static_cast<ScriptString*>(copied.data)->view(), "owned");
     stack.clear();  // the sanitizers report a leak if either target stays
+}
+
+}  // namespace
+}  // namespace tarn::script::runtime
+
+namespace tarn::script::runtime {
+namespace {
+
+// Counts its references; deletes nothing, so a test can read the count at any time.
+class CountedObject : public Unknown {
+public:
+    void addRef() override { ++references; }
+    void release() override { --references; }
+    Unknown* queryInterface(const Guid&) override { return nullptr; }
+    int references = 0;
+};
+
+TEST(InterfaceRef, CopiesCountTheirReferencesAlsoWhenAssignedToThemselves) {
+    CountedObject object;
+    {
+        InterfaceRef first(&object);
+        InterfaceRef second = first;
+        EXPECT_EQ(object.references, 2);
+        InterfaceRef& alias = second;
+        second = alias;
+        EXPECT_EQ(object.references, 2);
+        EXPECT_EQ(second.get(), &object);
+    }
+    EXPECT_EQ(object.references, 0);
 }
 
 }  // namespace
