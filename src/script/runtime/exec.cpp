@@ -1,5 +1,7 @@
 #include "script/runtime/exec.h"
 
+#include <algorithm>
+
 #include "script/name_hash.h"
 
 namespace tarn::script::runtime {
@@ -16,11 +18,14 @@ Exec::Exec() {
 
 Exec::~Exec() {
     unload();
+    for (FunctionHandler& entry : functionHandlers_)
+        if (entry.release) entry.release(*this, entry);
 }
 
 void Exec::unload() {
     callStack_.clear();
     handlers_.clear();
+    releaseResources();
     exitTarget_ = kNone;
     callDepth_ = 0;
     globals_.clear();
@@ -59,8 +64,79 @@ void Exec::addAttributeHandler(std::string_view name, AttributeHandler handler) 
     attributeHandlers_.push_back({std::string(name), nameHash(name), std::move(handler)});
 }
 
-bool Exec::resolveExternal(std::string_view, ExternalProcRec&) {
+Exec::FunctionHandler& Exec::addFunctionHandler(std::string_view name, ProcHandler handler,
+                                                std::uintptr_t tag1, std::uintptr_t tag2) {
+    std::string upper = toUpperAscii(name.substr(0, 255));
+    const std::uint32_t hash = nameHash(upper);
+    return functionHandlers_.emplace_back(
+        FunctionHandler{std::move(upper), hash, handler, tag1, tag2, nullptr});
+}
+
+void Exec::addExternalResolver(std::string_view prefix, Resolver resolver, void* tag) {
+    resolvers_.push_back({std::string(prefix), nameHash(prefix), resolver, tag});
+}
+
+// By name among the function handlers, newest first; without a name by the declaration's
+// prefix among the resolvers, newest first.
+bool Exec::resolveExternal(std::string_view name, ExternalProcRec& proc) {
+    if (!name.empty()) {
+        const std::uint32_t hash = nameHash(name);
+        for (auto entry = functionHandlers_.rbegin(); entry != functionHandlers_.rend(); ++entry) {
+            if (entry->hash != hash || entry->name != name) continue;
+            proc.handler = entry->handler;
+            proc.tag1 = entry->tag1;
+            proc.tag2 = entry->tag2;
+            return true;
+        }
+        return false;
+    }
+    const std::string_view declaration = proc.declaration;
+    const std::size_t colon = declaration.find(':');
+    const std::string_view prefix =
+        colon == std::string_view::npos ? std::string_view() : declaration.substr(0, colon);
+    const std::uint32_t hash = nameHash(prefix);
+    for (auto entry = resolvers_.rbegin(); entry != resolvers_.rend(); ++entry) {
+        const bool offered = entry->prefix.empty() || (entry->hash == hash && entry->prefix == prefix);
+        if (offered && entry->resolver(*this, proc, entry->tag)) return true;
+    }
     return false;
+}
+
+void Exec::attachResource(ResourceRelease release, void* data) {
+    resources_.push_back({release, data});
+}
+
+void* Exec::findResource(ResourceRelease release) const {
+    for (auto entry = resources_.rbegin(); entry != resources_.rend(); ++entry)
+        if (entry->release == release) return entry->data;
+    return nullptr;
+}
+
+void* Exec::nextResource(ResourceRelease release, std::int64_t& cursor) const {
+    std::int64_t index = std::min<std::int64_t>(cursor, std::int64_t(resources_.size())) - 1;
+    for (; index >= 0; --index) {
+        if (resources_[std::size_t(index)].release != release) continue;
+        cursor = index;
+        return resources_[std::size_t(index)].data;
+    }
+    cursor = -1;
+    return nullptr;
+}
+
+void Exec::detachResource(void* data) {
+    for (auto entry = resources_.rbegin(); entry != resources_.rend(); ++entry) {
+        if (entry->data != data) continue;
+        resources_.erase(std::next(entry).base());
+        return;
+    }
+}
+
+void Exec::releaseResources() {
+    while (!resources_.empty()) {
+        const Resource resource = resources_.back();
+        resources_.pop_back();
+        resource.release(*this, resource.data);
+    }
 }
 
 std::uint32_t Exec::currentProcIndex() const {

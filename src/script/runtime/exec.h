@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -16,6 +17,8 @@
 #include "script/runtime/value_stack.h"
 
 namespace tarn::script::runtime {
+
+class Variant;
 
 enum ExecStatus : std::uint8_t { esNotLoaded = 0, esLoaded = 1, esRunning = 2, esPaused = 3 };
 
@@ -79,6 +82,39 @@ public:
     void setErrorListener(ErrorListener listener) { onError_ = std::move(listener); }
     void addAttributeHandler(std::string_view name, AttributeHandler handler);
 
+    // A host routine that scripts call by its (upper-case) name.
+    struct FunctionHandler {
+        std::string name;
+        std::uint32_t hash;
+        ProcHandler handler;
+        std::uintptr_t tag1;
+        std::uintptr_t tag2;
+        // Called with the entry when the interpreter is destroyed.
+        void (*release)(Exec&, FunctionHandler&) = nullptr;
+    };
+    // Registered before loading, since binding happens while a container loads; they stay
+    // across unloads. A later registration of the same name wins.
+    FunctionHandler& addFunctionHandler(std::string_view name, ProcHandler handler,
+                                        std::uintptr_t tag1 = 0, std::uintptr_t tag2 = 0);
+
+    // Binds external procedures without a name by their declaration, "prefix:...": the
+    // resolver sets the record's handler and tags and answers true. An empty prefix is offered
+    // every declaration.
+    using Resolver = bool (*)(Exec&, ExternalProcRec&, void* tag);
+    void addExternalResolver(std::string_view prefix, Resolver resolver, void* tag);
+
+    // Host resources that live until the interpreter unloads, when their release routines run,
+    // newest first.
+    using ResourceRelease = void (*)(Exec&, void* data);
+    void attachResource(ResourceRelease release, void* data);
+    // The newest resource with that release routine, or null.
+    void* findResource(ResourceRelease release) const;
+    // Walks the resources with that release routine from the newest: start the cursor at any
+    // value at least the number of resources; null and a cursor of -1 at the end.
+    void* nextResource(ResourceRelease release, std::int64_t& cursor) const;
+    // Removes the newest resource with that data without releasing it.
+    void detachResource(void* data);
+
     // Runs the main procedure (status esLoaded) or resumes a paused run (esPaused). True when
     // the run ends without a pending error.
     bool runMain();
@@ -97,6 +133,24 @@ public:
     // Called before every instruction while set.
     void setInstructionListener(std::function<void(Exec&)> listener) {
         onInstruction_ = std::move(listener);
+    }
+
+    // Notification variables: variables whose reads and writes the host handles by name.
+    // Without these handlers, their calls fail.
+    using NotificationVariantSetter =
+        std::function<void(Exec&, std::string_view name, const Variant& value)>;
+    using NotificationVariantGetter =
+        std::function<void(Exec&, std::string_view name, Variant& value)>;
+    void setNotificationVariantHandlers(NotificationVariantSetter setter,
+                                        NotificationVariantGetter getter) {
+        onSetNotificationVariant_ = std::move(setter);
+        onGetNotificationVariant_ = std::move(getter);
+    }
+    const NotificationVariantSetter& notificationVariantSetter() const {
+        return onSetNotificationVariant_;
+    }
+    const NotificationVariantGetter& notificationVariantGetter() const {
+        return onGetNotificationVariant_;
     }
 
     // Records an error and hands control to the innermost exception block that takes it; with
@@ -163,6 +217,18 @@ private:
         std::uint32_t hash;
         std::uint32_t globalIndex;
     };
+    struct ResolverEntry {
+        std::string prefix;
+        std::uint32_t hash;
+        Resolver resolver;
+        void* tag;
+    };
+    struct Resource {
+        ResourceRelease release;
+        void* data;
+    };
+    void releaseResources();
+
     struct AttributeHandlerEntry {
         std::string name;
         std::uint32_t hash;
@@ -176,6 +242,9 @@ private:
     std::vector<ExportedVariable> exportedVariables_;
     std::uint32_t mainProc_ = kNone;
     std::vector<AttributeHandlerEntry> attributeHandlers_;
+    std::deque<FunctionHandler> functionHandlers_;
+    std::vector<ResolverEntry> resolvers_;
+    std::vector<Resource> resources_;
 
     TypeRec returnAddressType_{tcReturnAddress};
     TypeRec variantType_{tcVariant};
@@ -194,6 +263,8 @@ private:
     const TypeRec* pointerType_ = &ownPointerType_;
     TypeRec ownPointerType_{tcPointer};
     std::function<void(Exec&)> onInstruction_;
+    NotificationVariantSetter onSetNotificationVariant_;
+    NotificationVariantGetter onGetNotificationVariant_;
 
     ErrorCode exceptionCode_ = ErNoError;
     std::string exceptionParam_;
