@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "script/name_hash.h"
+#include "script/runtime/builtin_routines.h"
+#include "script/runtime/runtime_class_importer.h"
+#include "script/runtime/script_procedure.h"
 
 namespace tarn::script::runtime {
 
@@ -10,10 +13,13 @@ ProcRec::~ProcRec() = default;
 
 Exec::Exec() {
     callStack_.setByteLimit(kMaxCallStackBytes);
+    registerInterfaceResolver(*this);
     returnAddressType_.computeLayout();
+    ownPointerType_.computeLayout();
     variantType_.computeLayout();
     variantArrayType_.elementType = &variantType_;
     variantArrayType_.computeLayout();
+    registerBuiltinRoutines(*this);
 }
 
 Exec::~Exec() {
@@ -25,6 +31,10 @@ Exec::~Exec() {
 void Exec::unload() {
     callStack_.clear();
     handlers_.clear();
+    // Host events that still hold procedures of this program must not call into it.
+    for (const auto& procedure : scriptProcedures_)
+        procedure->exec_ = nullptr;
+    scriptProcedures_.clear();
     releaseResources();
     exitTarget_ = kNone;
     callDepth_ = 0;
@@ -76,6 +86,12 @@ void Exec::addExternalResolver(std::string_view prefix, Resolver resolver, void*
     resolvers_.push_back({std::string(prefix), nameHash(prefix), resolver, tag});
 }
 
+void* Exec::resolverTag(Resolver resolver) const {
+    for (auto entry = resolvers_.rbegin(); entry != resolvers_.rend(); ++entry)
+        if (entry->resolver == resolver) return entry->tag;
+    return nullptr;
+}
+
 // By name among the function handlers, newest first; without a name by the declaration's
 // prefix among the resolvers, newest first.
 bool Exec::resolveExternal(std::string_view name, ExternalProcRec& proc) {
@@ -96,7 +112,8 @@ bool Exec::resolveExternal(std::string_view name, ExternalProcRec& proc) {
         colon == std::string_view::npos ? std::string_view() : declaration.substr(0, colon);
     const std::uint32_t hash = nameHash(prefix);
     for (auto entry = resolvers_.rbegin(); entry != resolvers_.rend(); ++entry) {
-        const bool offered = entry->prefix.empty() || (entry->hash == hash && entry->prefix == prefix);
+        const bool offered =
+            entry->prefix.empty() || (entry->hash == hash && entry->prefix == prefix);
         if (offered && entry->resolver(*this, proc, entry->tag)) return true;
     }
     return false;
@@ -131,6 +148,16 @@ void Exec::detachResource(void* data) {
     }
 }
 
+std::shared_ptr<ScriptProcedure> Exec::scriptProcedure(std::uint32_t number) {
+    for (const auto& procedure : scriptProcedures_)
+        if (procedure->number() == number) return procedure;
+    return scriptProcedures_.emplace_back(std::make_shared<ScriptProcedure>(*this, number));
+}
+
+void Exec::storeObjectInVariable(Slot& slot, HostObject* object) {
+    if (slot.type().code == tcClass) *static_cast<ClassValue*>(slot.data()) = object;
+}
+
 void Exec::releaseResources() {
     while (!resources_.empty()) {
         const Resource resource = resources_.back();
@@ -148,7 +175,6 @@ std::uint32_t Exec::currentProcIndex() const {
 
 void Exec::signalError(ErrorCode code, std::string_view param, std::exception_ptr hostException) {
     const std::uint32_t procIndex = currentProcIndex();
-    ++signalledErrors_;
     if (onError_) onError_(*this, code, param, position_, procIndex, hostException);
     enterException(procIndex, position_, std::move(hostException), param, code);
 }

@@ -18,6 +18,8 @@
 
 namespace tarn::script::runtime {
 
+class HostObject;
+class ScriptProcedure;
 class Variant;
 
 enum ExecStatus : std::uint8_t { esNotLoaded = 0, esLoaded = 1, esRunning = 2, esPaused = 3 };
@@ -102,6 +104,8 @@ public:
     // every declaration.
     using Resolver = bool (*)(Exec&, ExternalProcRec&, void* tag);
     void addExternalResolver(std::string_view prefix, Resolver resolver, void* tag);
+    // The tag of the newest resolver entry of that routine, or null.
+    void* resolverTag(Resolver resolver) const;
 
     // Host resources that live until the interpreter unloads, when their release routines run,
     // newest first.
@@ -134,6 +138,13 @@ public:
     void setInstructionListener(std::function<void(Exec&)> listener) {
         onInstruction_ = std::move(listener);
     }
+
+    // The procedure of that number as something host code can call (an event handler); one per
+    // procedure, made on first use and valid until the interpreter unloads.
+    std::shared_ptr<ScriptProcedure> scriptProcedure(std::uint32_t number);
+
+    // Binds a host object to a class-typed variable; a slot of any other type stays as it is.
+    static void storeObjectInVariable(Slot& slot, HostObject* object);
 
     // Notification variables: variables whose reads and writes the host handles by name.
     // Without these handlers, their calls fail.
@@ -200,6 +211,7 @@ protected:
 private:
     friend class ContainerLoader;
     friend class Interpreter;
+    friend class ScriptProcedure;
 
     struct ExceptionFrame {
         const InternalProcRec* proc;  // none: a barrier frame set by a host call
@@ -245,6 +257,7 @@ private:
     std::deque<FunctionHandler> functionHandlers_;
     std::vector<ResolverEntry> resolvers_;
     std::vector<Resource> resources_;
+    std::vector<std::shared_ptr<ScriptProcedure>> scriptProcedures_;
 
     TypeRec returnAddressType_{tcReturnAddress};
     TypeRec variantType_{tcVariant};

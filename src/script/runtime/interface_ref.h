@@ -16,12 +16,17 @@ struct Guid {
     friend bool operator==(const Guid&, const Guid&) = default;
 };
 
+class HostCall;
+
 class Unknown {
 public:
     virtual void addRef() = 0;
     virtual void release() = 0;
     // The interface of that GUID with one reference added for the caller, or null.
     virtual Unknown* queryInterface(const Guid& id) = 0;
+    // Calls the interface's method of that slot with a script's arguments; false when there
+    // is none or the arguments do not fit.
+    virtual bool callMethod(std::uint32_t /*slot*/, const HostCall& /*call*/) { return false; }
 
 protected:
     virtual ~Unknown() = default;

@@ -111,14 +111,6 @@ void Exec::beforeInstruction() {
     if (onInstruction_) onInstruction_(*this);
 }
 
-bool Exec::isInstanceOfClass(const HostObject*, const TypeRec&) const {
-    return false;
-}
-
-bool Exec::callHostMethod(const ProcPtrValue&, const TypeRec&) {
-    return false;
-}
-
 bool Exec::runMain() {
     if (status_ == esLoaded) handlers_.clear();
     enterException(kNone, 0, nullptr, {}, ErNoError);
@@ -255,6 +247,9 @@ void Interpreter::enterException(std::uint32_t procIndex, std::uint32_t position
                                  ErrorCode code) {
     exec_.recordError(procIndex, position, text, code, std::move(hostException));
     if (code == ErNoError) return;
+    // Control moves to a handler, or the run ends: a host routine that did this must not be
+    // followed by the next instruction.
+    ++exec_.signalledErrors_;
     while (!exec_.handlers_.empty()) {
         Exec::ExceptionFrame& frame = exec_.handlers_.back();
         exec_.callStack_.popTo(frame.stackSize);
@@ -296,7 +291,6 @@ void Interpreter::signalCurrentException() {
         if (exec_.onError_)
             exec_.onError_(exec_, erCustomError, error.what(), error.position(), error.procIndex(),
                            nullptr);
-        ++exec_.signalledErrors_;
         exec_.enterException(error.procIndex(), error.position(), nullptr, error.what(),
                              erCustomError);
     } catch (const ScriptError& error) {

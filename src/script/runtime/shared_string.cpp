@@ -79,9 +79,12 @@ void SharedString<Char>::reserveUnshared(std::size_t length) {
         rep_ = grown;
         return;
     }
+    // A shared string that shrinks keeps only what fits.
+    const std::size_t kept = std::min(current, capacity);
     Rep* copy = allocate(capacity);
-    if (current) std::memcpy(copy->chars(), rep_->chars(), (current + 1) * sizeof(Char));
-    copy->length = static_cast<std::uint32_t>(current);
+    if (kept) std::memcpy(copy->chars(), rep_->chars(), kept * sizeof(Char));
+    copy->chars()[kept] = Char();
+    copy->length = static_cast<std::uint32_t>(kept);
     release();
     rep_ = copy;
 }

@@ -121,6 +121,7 @@ bool TypeRec::computeLayout() {
     }
     if (bytes > kMaxSize || nestingDepth > kMaxNestingDepth) return false;
     size = static_cast<std::uint32_t>(bytes);
+    laidOut = true;
     return true;
 }
 

@@ -26,6 +26,7 @@ struct TypeRec {
     RuntimeAttributes attributes;
 
     // Layout, computed by computeLayout() once the kind data is complete.
+    bool laidOut = false;
     std::uint32_t size = 0;
     std::uint32_t alignment = 1;
     // Whether values hold something that must be released or shared on copy (strings, arrays,

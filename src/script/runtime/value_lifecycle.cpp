@@ -1,5 +1,6 @@
 #include "script/runtime/value_lifecycle.h"
 
+#include <cassert>
 #include <cstring>
 #include <new>
 
@@ -139,6 +140,7 @@ void copyValues(void* destination, const void* source, std::size_t count, const 
 }
 
 Slot* newTypedValue(const TypeRec& type) {
+    assert(type.laidOut && "a value of a type whose layout was never computed");
     void* memory = ::operator new(Slot::kHeaderSize + type.size, std::align_val_t(alignof(Slot)));
     auto* cell = new (memory) Slot(type);
     initValue(cell->data(), type);

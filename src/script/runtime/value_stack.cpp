@@ -1,6 +1,7 @@
 #include "script/runtime/value_stack.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@ ValueStack::~ValueStack() {
 }
 
 Slot& ValueStack::push(const TypeRec& type) {
+    assert(type.laidOut && "a slot of a type whose layout was never computed");
     const std::size_t bytes = slotBytes(type);
     if (bytes > byteLimit_ - std::min(usedBytes_, byteLimit_)) throw std::bad_alloc();
     // Chunks after the current one are empty spares.

@@ -1,5 +1,6 @@
 #include "assembler.h"
 
+#include <cctype>
 #include <stdexcept>
 
 namespace tarn::script::runtime::test {
@@ -180,8 +181,16 @@ std::uint32_t Program::procType(std::string parameterInfo) {
     return typeCount_++;
 }
 
+std::uint32_t Program::interfaceType() {
+    types_.type(tcInterface).raw(std::string(16, '\0')).noAttributes();
+    return typeCount_++;
+}
+
 std::uint32_t Program::classType(std::string className) {
-    types_.type(tcClass).text(className).noAttributes();
+    std::string exportName = className;
+    for (char& c : exportName)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    types_.u8(tcClass | 0x80).text(className).text(exportName).noAttributes();
     return typeCount_++;
 }
 

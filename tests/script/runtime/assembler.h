@@ -69,12 +69,16 @@ private:
 // A container under construction: types, procedures and globals in the order they are added.
 class Program {
 public:
+    // A type of a code without kind data.
     std::uint32_t type(TypeCode code, std::string exportName = {});
     std::uint32_t recordType(std::initializer_list<std::uint32_t> fields);
     std::uint32_t arrayType(std::uint32_t element);
     std::uint32_t staticArrayType(std::uint32_t element, std::uint32_t count);
     std::uint32_t setType(std::uint32_t bits);
     std::uint32_t procType(std::string parameterInfo);
+    // An interface type with a GUID of 16 zero bytes.
+    std::uint32_t interfaceType();
+    // A class type; its export name is the class name in upper case.
     std::uint32_t classType(std::string className);
 
     std::uint32_t global(std::uint32_t type, std::string exportName = {});

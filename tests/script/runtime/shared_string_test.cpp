@@ -52,6 +52,15 @@ TEST(SharedString, ResizeZeroFillsAndLimitsLength) {
     EXPECT_EQ(text.view(), "a");
 }
 
+TEST(SharedString, ShrinkingASharedStringCopiesOnlyWhatStays) {
+    ScriptString original("characters");
+    ScriptString copy = original;
+    copy.resize(4);
+    EXPECT_EQ(copy.view(), "char");
+    EXPECT_EQ(copy.data()[4], '\0');
+    EXPECT_EQ(original.view(), "characters");
+}
+
 TEST(SharedString, AppendingItsOwnCharactersWorksWhileGrowing) {
     ScriptString text("abc");
     for (int i = 0; i < 10; ++i)
