@@ -1,13 +1,15 @@
 #pragma once
 
+#include "highlight/css_highlighter.h"
 #include "highlight/html_highlighter.h"
+#include "highlight/javascript_highlighter.h"
 #include "highlight/multi_highlighter.h"
-#include "highlight/placeholder_highlighter.h"
+#include "highlight/php_highlighter.h"
 
 namespace tarn::highlight {
 
 // The highlighters of the editor: HTML by default, with CSS, JavaScript and PHP regions cut out
-// by six schemes. CSS, JavaScript and PHP have stand-ins until their highlighters exist.
+// by six schemes.
 class DocumentHighlighters {
 public:
     DocumentHighlighters();
@@ -15,15 +17,15 @@ public:
     // The highlighter the editor uses.
     MultiHighlighter& multi() { return multi_; }
     HtmlHighlighter& html() { return html_; }
-    CustomHighlighter& css() { return css_; }
-    CustomHighlighter& javaScript() { return javaScript_; }
-    CustomHighlighter& php() { return php_; }
+    CssHighlighter& css() { return css_; }
+    JScriptHighlighter& javaScript() { return javaScript_; }
+    PhpHighlighter& php() { return php_; }
 
 private:
     HtmlHighlighter html_;
-    PlaceholderHighlighter css_;
-    PlaceholderHighlighter javaScript_;
-    PlaceholderHighlighter php_;
+    CssHighlighter css_;
+    JScriptHighlighter javaScript_;
+    PhpHighlighter php_;
     MultiHighlighter multi_;  // last: goes first, before the highlighters it uses
 };
 

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "highlight/document_highlighters.h"
 #include "highlight/html_highlighter.h"
@@ -85,14 +87,19 @@ struct NestedDocument {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static DocumentHighlighters highlighters;
     static NestedDocument nested;
-    static const std::set<const HighlighterAttributes*> listed[] = {
-        listedAttributes(highlighters.multi()), listedAttributes(highlighters.html()),
-        listedAttributes(nested.outer)};
-    CustomHighlighter* const choices[] = {&highlighters.multi(), &highlighters.html(),
-                                          &nested.outer};
+    CustomHighlighter* const choices[] = {
+        &highlighters.multi(), &highlighters.html(),       &nested.outer,
+        &highlighters.css(),   &highlighters.javaScript(), &highlighters.php()};
+    constexpr std::size_t kChoices = std::size(choices);
+    static const auto listed = [&] {
+        std::vector<std::set<const HighlighterAttributes*>> attributes;
+        for (CustomHighlighter* highlighter : choices)
+            attributes.push_back(listedAttributes(*highlighter));
+        return attributes;
+    }();
 
     FuzzedDataProvider input(data, size);
-    const auto choice = input.ConsumeIntegralInRange<std::size_t>(0, 2);
+    const auto choice = input.ConsumeIntegralInRange<std::size_t>(0, kChoices - 1);
     CustomHighlighter& highlighter = *choices[choice];
     highlighter.clearRange();
     for (int line = 0; input.remaining_bytes() > 0; ++line) {

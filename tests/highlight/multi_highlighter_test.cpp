@@ -6,6 +6,7 @@
 
 #include "highlight/document_highlighters.h"
 #include "highlight/html_highlighter.h"
+#include "highlight/placeholder_highlighter.h"
 #include "token_scan.h"
 
 namespace tarn::highlight {
@@ -47,11 +48,30 @@ ScannedToken symbol(std::string text) {
     return {std::move(text), html(HtmlTokenKind::Symbol), "Symbol"};
 }
 
+// The editor's schemes, with one stand-in highlighter for CSS, JavaScript and PHP, so that the
+// tokens show the multi-language highlighter's own work.
+struct StandInDocument {
+    StandInDocument() {
+        multi_.setDefaultHighlighter(&editor_.html());
+        multi_.assignSchemes(editor_.multi());
+        for (int i = 0; i < multi_.schemeCount(); ++i)
+            multi_.scheme(i).setHighlighter(&standIn_);
+    }
+
+    MultiHighlighter& multi() { return multi_; }
+    HtmlHighlighter& html() { return editor_.html(); }
+
+private:
+    DocumentHighlighters editor_;
+    PlaceholderHighlighter standIn_;
+    MultiHighlighter multi_;
+};
+
 class DocumentLines : public ::testing::TestWithParam<MultiCase> {};
 
 TEST_P(DocumentLines, GiveTheirTokensAndRange) {
     const MultiCase& test = GetParam();
-    DocumentHighlighters highlighters;
+    StandInDocument highlighters;
     const ScannedLine scanned = scanLine(highlighters.multi(), test.in, test.line);
     EXPECT_EQ(scanned.tokens, test.tokens);
     EXPECT_EQ(scanned.range, test.out);
@@ -147,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         MultiCase{kUnscannedRange, "", {}, packed(-1, 0xFF)}));
 
 TEST(MultiHighlighter, EnumeratesMarkersThenEachHighlightersAttributes) {
-    DocumentHighlighters highlighters;
+    StandInDocument highlighters;
     MultiHighlighter& multi = highlighters.multi();
     HtmlHighlighter& html = highlighters.html();
     ASSERT_EQ(multi.attributeCount(), 6 + html.attributeCount());
@@ -174,7 +194,7 @@ TEST(MultiHighlighter, EnumeratesMarkersThenEachHighlightersAttributes) {
 }
 
 TEST(MultiHighlighter, AnswersForTheOpenSchemesHighlighter) {
-    DocumentHighlighters highlighters;
+    StandInDocument highlighters;
     MultiHighlighter& multi = highlighters.multi();
     HtmlHighlighter inner;
     multi.scheme(1).setHighlighter(&inner);
@@ -362,14 +382,15 @@ TEST(MultiHighlighter, AssignedSchemesAreCopies) {
     EXPECT_EQ(copy.scheme(5).startExpr(), "<\\?");
     EXPECT_EQ(copy.scheme(5).highlighter(), &highlighters.php());
     EXPECT_EQ(scanLine(copy, packed(-1, kInText), "<?x").tokens,
-              (std::vector<ScannedToken>{marker("<?"), piece("x")}));
+              (std::vector<ScannedToken>{
+                  marker("<?"), {"x", static_cast<int>(PhpTokenKind::Identifier), "Identifier"}}));
     EXPECT_EQ(copy.addScheme().displayName(), "Scheme");
 }
 
 // A multi-language highlighter as a scheme's highlighter packs ranges the nested way: bits 0-3
 // the open scheme + 2, the active highlighter's range above.
 TEST(MultiHighlighter, NestedRanges) {
-    DocumentHighlighters inner;
+    StandInDocument inner;
     HtmlHighlighter html;
     MultiHighlighter outer;
     outer.setDefaultHighlighter(&html);
@@ -408,7 +429,7 @@ TEST(MultiHighlighter, CustomRanges) {
 // Many markers on one line of several megabytes: each expression is searched anew only where the
 // line has moved past its last match.
 TEST(MultiHighlighter, LongLinesOfMarkers) {
-    DocumentHighlighters highlighters;
+    StandInDocument highlighters;
     std::string line;
     for (int i = 0; i < 200'000; ++i)
         line += "</script>";
@@ -417,6 +438,46 @@ TEST(MultiHighlighter, LongLinesOfMarkers) {
     const ScannedLine scanned = scanLine(highlighters.multi(), packed(-1, kInText), line);
     EXPECT_EQ(scanned.tokens.size(), 200'002u);
     EXPECT_EQ(scanned.range, packed(5, kInText));
+}
+
+// The editor colours each region with its language's highlighter.
+TEST(DocumentHighlighters, ColourEachRegionInItsLanguage) {
+    DocumentHighlighters highlighters;
+    const struct {
+        const char* line;
+        std::vector<ScannedToken> tokens;
+    } lines[] = {
+        {"<style>a{color:red}</style>",
+         {marker("<style>"),
+          {"a", static_cast<int>(CssTokenKind::Key), "Reserved Word"},
+          {"{", static_cast<int>(CssTokenKind::Symbol), "Symbol"},
+          {"color", static_cast<int>(CssTokenKind::Property), "Property"},
+          {":", static_cast<int>(CssTokenKind::Symbol), "Symbol"},
+          {"red", static_cast<int>(CssTokenKind::Value), "Value"},
+          {"}", static_cast<int>(CssTokenKind::Symbol), "Symbol"},
+          marker("</style>")}},
+        {"<script language=\"JavaScript\" type=\"text/javascript\">var x</script>",
+         {marker("<script language=\"JavaScript\" type=\"text/javascript\">"),
+          {"var", static_cast<int>(JScriptTokenKind::Key), "Reserved Word"},
+          {" ", static_cast<int>(JScriptTokenKind::Space), "Space"},
+          {"x", static_cast<int>(JScriptTokenKind::Identifier), "Identifier"},
+          marker("</script>")}},
+        {"<?php echo 1; ?>",
+         {marker("<?"),
+          {"php", static_cast<int>(PhpTokenKind::Identifier), "Identifier"},
+          {" ", static_cast<int>(PhpTokenKind::Space), "Space"},
+          {"echo", static_cast<int>(PhpTokenKind::Key), "Reserved Word"},
+          {" ", static_cast<int>(PhpTokenKind::Space), "Space"},
+          {"1", static_cast<int>(PhpTokenKind::Number), "Number"},
+          {";", static_cast<int>(PhpTokenKind::Symbol), "Symbol"},
+          {" ", static_cast<int>(PhpTokenKind::Space), "Space"},
+          marker("?>")}},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.line);
+        EXPECT_EQ(scanLine(highlighters.multi(), packed(-1, kInText), line.line).tokens,
+                  line.tokens);
+    }
 }
 
 }  // namespace
