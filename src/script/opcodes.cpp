@@ -4,13 +4,24 @@ namespace tarn::script {
 
 const char* opcodeName(std::uint8_t opcode) {
     switch (opcode) {
-#define TARN_SCRIPT_OPCODE_NAME(name, value) \
-    case value:                              \
+#define TARN_SCRIPT_OPCODE_NAME(name, value, operands) \
+    case value:                                        \
         return #name;
         TARN_SCRIPT_OPCODES(TARN_SCRIPT_OPCODE_NAME)
 #undef TARN_SCRIPT_OPCODE_NAME
     }
     return "";
+}
+
+const char* opcodeOperands(std::uint8_t opcode) {
+    switch (opcode) {
+#define TARN_SCRIPT_OPCODE_OPERANDS(name, value, operands) \
+    case value:                                            \
+        return operands;
+        TARN_SCRIPT_OPCODES(TARN_SCRIPT_OPCODE_OPERANDS)
+#undef TARN_SCRIPT_OPCODE_OPERANDS
+    }
+    return nullptr;
 }
 
 }  // namespace tarn::script

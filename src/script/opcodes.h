@@ -4,40 +4,42 @@
 
 // The instruction set of compiled scripts: one opcode byte, then the instruction's operands in
 // the order given. "value" is an operand (kind byte, u32 index, then more by kind), "u8" a
-// sub-code, "i32" a jump displacement counted from the byte after it, "u32" a number.
+// sub-code, "i32" a jump displacement counted from the end of the instruction, "u32" a number.
+// The third column spells the operand layout, one letter per operand: v value, b u8, u u32,
+// j i32 jump displacement, h u32 handler position (counted from the end of the instruction).
 namespace tarn::script {
 
-#define TARN_SCRIPT_OPCODES(X)                                                           \
-    X(opAssign, 0)            /* value destination, value source */                      \
-    X(opCalc, 1)              /* u8 calculation, value destination, value source */      \
-    X(opPush, 2)              /* value source: a new call-stack slot of its type */      \
-    X(opPushVar, 3)           /* value: a pointer slot referring to it */                \
-    X(opPop, 4)               /* - */                                                    \
-    X(opCall, 5)              /* u32 procedure number */                                 \
-    X(opJump, 6)              /* i32 displacement */                                     \
-    X(opJumpIfTrue, 7)        /* i32 displacement, value condition */                    \
-    X(opJumpIfFalse, 8)       /* i32 displacement, value condition */                    \
-    X(opReturn, 9)            /* - */                                                    \
-    X(opPushType, 11)         /* u32 type number: a new zero slot of that type */        \
-    X(opCompare, 12)          /* u8 comparison, value result, value left, value right */ \
-    X(opCallVar, 13)          /* value procedural */                                     \
-    X(opSetPointer, 14)       /* value pointer, value target (both not dereferenced) */  \
-    X(opBoolNot, 15)          /* value */                                                \
-    X(opNegate, 16)           /* value */                                                \
-    X(opSetFlag, 17)          /* value condition, u8 invert */                           \
-    X(opJumpIfFlag, 18)       /* i32 displacement */                                     \
-    X(opPushHandler, 19)      /* u32 finally, u32 except, u32 second finally, u32 end */ \
-    X(opPopHandler, 20)       /* u8 block end kind */                                    \
-    X(opBitNot, 21)           /* value */                                                \
-    X(opSetPointerToCopy, 22) /* value pointer, value source (both not dereferenced) */  \
-    X(opInc, 23)              /* value */                                                \
-    X(opDec, 24)              /* value */                                                \
-    X(opPopJump, 25)          /* i32 displacement */                                     \
-    X(opPopPopJump, 26)       /* i32 displacement */                                     \
-    X(opNop, 255)             /* - */
+#define TARN_SCRIPT_OPCODES(X)                                                                 \
+    X(opAssign, 0, "vv")            /* value destination, value source */                      \
+    X(opCalc, 1, "bvv")             /* u8 calculation, value destination, value source */      \
+    X(opPush, 2, "v")               /* value source: a new call-stack slot of its type */      \
+    X(opPushVar, 3, "v")            /* value: a pointer slot referring to it */                \
+    X(opPop, 4, "")                 /* - */                                                    \
+    X(opCall, 5, "u")               /* u32 procedure number */                                 \
+    X(opJump, 6, "j")               /* i32 displacement */                                     \
+    X(opJumpIfTrue, 7, "jv")        /* i32 displacement, value condition */                    \
+    X(opJumpIfFalse, 8, "jv")       /* i32 displacement, value condition */                    \
+    X(opReturn, 9, "")              /* - */                                                    \
+    X(opPushType, 11, "u")          /* u32 type number: a new zero slot of that type */        \
+    X(opCompare, 12, "bvvv")        /* u8 comparison, value result, value left, value right */ \
+    X(opCallVar, 13, "v")           /* value procedural */                                     \
+    X(opSetPointer, 14, "vv")       /* value pointer, value target (both not dereferenced) */  \
+    X(opBoolNot, 15, "v")           /* value */                                                \
+    X(opNegate, 16, "v")            /* value */                                                \
+    X(opSetFlag, 17, "vb")          /* value condition, u8 invert */                           \
+    X(opJumpIfFlag, 18, "j")        /* i32 displacement */                                     \
+    X(opPushHandler, 19, "hhhh")    /* u32 finally, u32 except, u32 second finally, u32 end */ \
+    X(opPopHandler, 20, "b")        /* u8 block end kind */                                    \
+    X(opBitNot, 21, "v")            /* value */                                                \
+    X(opSetPointerToCopy, 22, "vv") /* value pointer, value source (both not dereferenced) */  \
+    X(opInc, 23, "v")               /* value */                                                \
+    X(opDec, 24, "v")               /* value */                                                \
+    X(opPopJump, 25, "j")           /* i32 displacement */                                     \
+    X(opPopPopJump, 26, "j")        /* i32 displacement */                                     \
+    X(opNop, 255, "")               /* - */
 
 enum Opcode : std::uint8_t {
-#define TARN_SCRIPT_OPCODE_ENUM(name, value) name = value,
+#define TARN_SCRIPT_OPCODE_ENUM(name, value, operands) name = value,
     TARN_SCRIPT_OPCODES(TARN_SCRIPT_OPCODE_ENUM)
 #undef TARN_SCRIPT_OPCODE_ENUM
 };
@@ -69,5 +71,9 @@ inline constexpr std::uint32_t kExceptRunning = 0xFFFFFFFE;
 
 // "opAssign" for an opcode, "" for a byte that is none.
 const char* opcodeName(std::uint8_t opcode);
+
+// The operand layout of an opcode in the letters of the table ("vv" for opAssign), or nullptr
+// for a byte that is none.
+const char* opcodeOperands(std::uint8_t opcode);
 
 }  // namespace tarn::script

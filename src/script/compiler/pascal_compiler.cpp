@@ -5,7 +5,9 @@
 
 #include "script/compiler/compile_error.h"
 #include "script/compiler/compiler_exception.h"
+#include "script/compiler/container_writer.h"
 #include "script/compiler/nesting_guard.h"
+#include "script/compiler/procedure.h"
 #include "script/compiler/program_reader.h"
 #include "script/compiler/registration.h"
 #include "script/compiler/scope_end_checks.h"
@@ -76,7 +78,11 @@ PascalCompiler::Run& PascalCompiler::running() {
 bool PascalCompiler::compileScript(std::string text) {
     if (run_) return compileUnitText(std::move(text));
     messages_.clear();
+    output_.clear();
+    debugOutput_.clear();
     run_ = std::make_unique<Run>(currentUnit_);
+    run_->tables.debug.setLineRecordFilter(onLineRecord_);
+    run_->tables.debug.setLineRecordAdjuster(onAdjustLineRecord_);
     // The run ends here whatever happens, also when a host's handler throws.
     const struct RunEnd {
         std::unique_ptr<Run>& run;
@@ -105,6 +111,7 @@ bool PascalCompiler::compileMainText(std::string text) {
         ProgramReader(cursor, tables, messages_, run_->hooks, ProgramReader::Origin::MainText)
             .read();
         checkProgramEnd(tables, messages_, cursor.tokenPosition());
+        finishProgram();
         return true;
     } catch (const CompileError& error) {
         record(error);
@@ -112,6 +119,54 @@ bool PascalCompiler::compileMainText(std::string text) {
         messages_.addError(currentUnit_, ErrorKind::CustomError, "Out Of Memory", {});
     }
     return false;
+}
+
+namespace {
+
+// The text a host checks a script procedure by: the result type's name or "0", then " !"
+// (by reference) or " @" (by value) and the type's name for each parameter.
+std::string exportCheckText(const InternalProcedure& procedure) {
+    const ParametersDecl& parameters = procedure.parameters;
+    std::string text = parameters.result ? parameters.result->name.upper : "0";
+    for (const ParameterDecl& parameter : parameters.parameters) {
+        text += parameter.byReference() ? " !" : " @";
+        if (parameter.type) text += parameter.type->name.upper;
+    }
+    return text;
+}
+
+}  // namespace
+
+void PascalCompiler::finishProgram() {
+    SymbolTables& tables = run_->tables;
+    bool accepted = true;
+    try {
+        for (std::size_t number = 0;
+             accepted && onCheckScriptProcedure_ && number < tables.procedures.size(); ++number) {
+            const InternalProcedure* script = tables.procedures.at(number).asInternal();
+            accepted = !script || onCheckScriptProcedure_(*this, *script, exportCheckText(*script));
+        }
+        accepted = accepted && (!onBeforeWriteOutput_ || onBeforeWriteOutput_(*this));
+    } catch (const std::exception& failure) {
+        throw hostFailure(failure, currentPosition(), currentUnit_);
+    }
+    if (!accepted) throw CompileError::silent();
+    tables.debug.writeNameTable(tables.procedures, tables.globals);
+    std::string container = writeContainer(tables);
+    output_ = std::move(container);
+    debugOutput_ = tables.debug.takeBytes();
+}
+
+bool PascalCompiler::output(std::string& container) const {
+    if (output_.empty()) return false;
+    container = output_;
+    return true;
+}
+
+bool PascalCompiler::debugOutput(std::string& debug) const {
+    if (output_.empty()) return false;
+    debug = debugOutput_;
+    return true;
 }
 
 bool PascalCompiler::compileUnitText(std::string text) {

@@ -11,12 +11,14 @@
 #include "script/compiler/compile_time_interface.h"
 #include "script/compiler/compiler_message.h"
 #include "script/compiler/constant.h"
+#include "script/compiler/debug_output.h"
 #include "script/compiler/parameter_decl.h"
 #include "script/compiler/reg_proc.h"
 #include "script/compiler/variable.h"
 
 namespace tarn::script::compiler {
 
+class InternalProcedure;
 class SymbolTables;
 class Type;
 struct CompileError;
@@ -35,6 +37,12 @@ public:
         const std::string& text)>;
     // Called when a compile ends, successful or not, while its tables still exist.
     using RunFinishedHandler = std::function<void(PascalCompiler& compiler)>;
+    // Accepts a script procedure by its export-check text; false ends the run without a message.
+    using CheckScriptProcedureHandler =
+        std::function<bool(PascalCompiler& compiler, const InternalProcedure& procedure,
+                           const std::string& declaration)>;
+    // False suppresses the output, and the run fails.
+    using BeforeWriteOutputHandler = std::function<bool(PascalCompiler& compiler)>;
 
     PascalCompiler();
     ~PascalCompiler();
@@ -46,11 +54,29 @@ public:
         onExternalDeclaration_ = std::move(handler);
     }
     void setOnRunFinished(RunFinishedHandler handler) { onRunFinished_ = std::move(handler); }
+    void setOnCheckScriptProcedure(CheckScriptProcedureHandler handler) {
+        onCheckScriptProcedure_ = std::move(handler);
+    }
+    void setOnBeforeWriteOutput(BeforeWriteOutputHandler handler) {
+        onBeforeWriteOutput_ = std::move(handler);
+    }
+    // Whether a line record is written at a place, and changes to its values before it is.
+    void setOnLineRecord(DebugOutput::LineRecordFilter handler) {
+        onLineRecord_ = std::move(handler);
+    }
+    void setOnAdjustLineRecord(DebugOutput::LineRecordAdjuster handler) {
+        onAdjustLineRecord_ = std::move(handler);
+    }
 
     // Compiles a text and answers whether it succeeded; the first error ends the compile. Called
     // from inside the uses event of a running compile, it reads a unit's text into the same
     // tables and answers true at the unit's "end.".
     bool compileScript(std::string text);
+
+    // The compiled container and the debug information of the last successful compile; false
+    // when there is none.
+    bool output(std::string& container) const;
+    bool debugOutput(std::string& debug) const;
 
     std::size_t messageCount() const { return messages_.size(); }
     const CompilerMessage& message(std::size_t index) const { return messages_[index]; }
@@ -94,6 +120,8 @@ private:
 
     bool compileMainText(std::string text);
     bool compileUnitText(std::string text);
+    // The checks of the host and the output, once the main text has been read.
+    void finishProgram();
     void declareSystem();
     bool announceUnit(const EntityName& unit);
     std::unique_ptr<RegProc> declareExternal(const ParametersDecl& parameters,
@@ -105,6 +133,12 @@ private:
     UsesHandler onUses_;
     ExternalDeclarationHandler onExternalDeclaration_;
     RunFinishedHandler onRunFinished_;
+    CheckScriptProcedureHandler onCheckScriptProcedure_;
+    BeforeWriteOutputHandler onBeforeWriteOutput_;
+    DebugOutput::LineRecordFilter onLineRecord_;
+    DebugOutput::LineRecordAdjuster onAdjustLineRecord_;
+    std::string output_;
+    std::string debugOutput_;
     MessageList messages_;
     std::string currentUnit_;
     bool unitsAllowed_ = true;

@@ -8,6 +8,7 @@
 #include "script/compiler/compile_time_class.h"
 #include "script/compiler/compile_time_interface.h"
 #include "script/compiler/constant.h"
+#include "script/compiler/debug_output.h"
 #include "script/compiler/entity_name.h"
 #include "script/compiler/nesting_guard.h"
 #include "script/compiler/procedure_table.h"
@@ -79,6 +80,8 @@ public:
     NestingDepth nesting;
     // The script text being read, to place host declarations; null before it is opened.
     const TokenCursor* scriptCursor = nullptr;
+    // The debug information of the run, handed to the compiler when the run ends.
+    DebugOutput debug;
 };
 
 }  // namespace tarn::script::compiler

@@ -104,8 +104,14 @@ private:
                 return jump(reader, instruction);
             case opJumpIfTrue:
             case opJumpIfFalse: {
-                const ErrorCode error = jump(reader, instruction);
-                return error != ErNoError ? error : operands(reader, instruction, 1);
+                // The displacement counts from the end of the instruction, after the condition.
+                std::uint32_t displacement = 0;
+                if (!reader.readU32(displacement)) return ErOutOfRange;
+                const ErrorCode error = operands(reader, instruction, 1);
+                if (error != ErNoError) return error;
+                instruction.target =
+                    indexAt(static_cast<std::uint32_t>(reader.position()) + displacement);
+                return ErNoError;
             }
             case opPushHandler:
                 return handlerPositions(reader, instruction);
@@ -124,7 +130,7 @@ private:
     ErrorCode jump(ByteReader& reader, Instruction& instruction) {
         std::uint32_t displacement = 0;
         if (!reader.readU32(displacement)) return ErOutOfRange;
-        // Counted from the byte after the displacement, modulo 2^32 like every position.
+        // Counted from the end of the instruction, modulo 2^32 like every position.
         const auto target = static_cast<std::uint32_t>(reader.position()) + displacement;
         instruction.target = indexAt(target);
         return ErNoError;

@@ -322,6 +322,7 @@ bool withParameters(const HostCall& call, Invoke&& invoke, std::index_sequence<I
         complete = value.has_value();
     };
     (readOne(std::integral_constant<std::size_t, I>{}, std::get<I>(values)), ...);
+    static_cast<void>(readOne);  // unused when there are no parameters
     return complete && invoke(*std::get<I>(values)...);
 }
 

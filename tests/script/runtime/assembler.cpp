@@ -94,10 +94,12 @@ Code& Code::pushType(std::uint32_t type) {
 Code& Code::jump(Opcode opcode, const std::string& label,
                  std::initializer_list<OperandBytes> operands) {
     bytes_ += char(opcode);
-    fixups_.push_back({bytes_.size(), bytes_.size() + 4, label});
+    const std::size_t at = bytes_.size();
     bytes_ += u32Bytes(0);
     for (const OperandBytes& operand : operands)
         bytes_ += operand.bytes;
+    // Displacements count from the end of the instruction, after the condition operand.
+    fixups_.push_back({at, bytes_.size(), label});
     return *this;
 }
 
