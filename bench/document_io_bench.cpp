@@ -26,6 +26,11 @@ public:
         return std::nullopt;
     }
     void showError(QWidget*, const QString& text) override { qFatal("%s", qPrintable(text)); }
+    void showInformation(QWidget*, const QString&) override {}
+    bool runSearchDialog(app::TextSearchDialog&) override { return false; }
+    ReplaceAnswer confirmReplace(app::ConfirmReplaceDialog&) override {
+        return ReplaceAnswer::Cancel;
+    }
 };
 
 // About `megabytes` of hand-written-looking HTML, with a few non-ASCII characters.

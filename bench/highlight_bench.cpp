@@ -1,15 +1,22 @@
-// A full token scan of an HTML document through the editor's highlighters:
-// `tarnwick-bench-highlight [FILE] [--benchmark_filter=...]`. Without FILE it scans a generated
-// document of about 16 MB. Reports bytes and lines per second, and the allocations per token,
-// which must stay 0.
+// Highlighting speed on one HTML document: `tarnwick-bench-highlight [FILE] [benchmark options]`.
+// Without FILE it works on a generated document of about 16 MB. Reports the raw token scan
+// through the editor's highlighters (bytes and lines per second, and the allocations per token,
+// which must stay 0); with Qt also the styling of the document in an editor through our bridge
+// and through QScintilla's own HTML lexer, and the cost of a keystroke in a 20 MB document. Ends
+// with a summary in MB/s whose last line is the ratio of the two ways of styling.
+#include "highlight_bench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <new>
 #include <string>
 #include <string_view>
@@ -131,7 +138,59 @@ void BM_LineRangeStoreScanAll(benchmark::State& state) {
 }
 BENCHMARK(BM_LineRangeStoreScanAll)->Unit(benchmark::kMillisecond);
 
+// The console report, keeping each benchmark's bytes per second for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto rate = run.counters.find("bytes_per_second");
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred &&
+                rate != run.counters.end())
+                megabytesPerSecond_[run.benchmark_name()] = rate->second.value / 1e6;
+        }
+    }
+
+    void printSummary(std::ostream& out) const {
+        const struct {
+            const char* benchmark;
+            const char* what;
+        } lines[] = {
+            {"BM_MultiHighlighterScan", "raw token scan"},
+            {"BM_BridgeStyling", "styling in the editor through our highlighters"},
+            {"BM_QScintillaHtmlLexerStyling", "styling in the editor by QScintilla's HTML lexer"},
+        };
+        out << std::fixed << std::setprecision(1);
+        for (const auto& line : lines) {
+            if (const double* rate = find(line.benchmark))
+                out << std::setw(50) << std::left << line.what << *rate << " MB/s\n";
+        }
+        const double* bridge = find("BM_BridgeStyling");
+        const double* builtIn = find("BM_QScintillaHtmlLexerStyling");
+        if (bridge && builtIn)
+            out << std::setprecision(2)
+                << "styling through our highlighters / QScintilla's: " << *bridge / *builtIn
+                << "\n";
+    }
+
+private:
+    const double* find(const std::string& benchmark) const {
+        const auto found = megabytesPerSecond_.find(benchmark);
+        return found == megabytesPerSecond_.end() ? nullptr : &found->second;
+    }
+
+    std::map<std::string, double> megabytesPerSecond_;
+};
+
 }  // namespace
+
+namespace tarn::highlight {
+
+const std::string& benchmarkDocument() {
+    return document().bytes;
+}
+
+}  // namespace tarn::highlight
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -151,7 +210,9 @@ int main(int argc, char** argv) {
     }
     std::cerr << "Scanning " << document().bytes.size() << " bytes in " << document().lines.size()
               << " lines\n";
-    benchmark::RunSpecifiedBenchmarks();
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printSummary(std::cout);
     benchmark::Shutdown();
     return 0;
 }

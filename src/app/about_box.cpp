@@ -80,8 +80,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
 }
 
 bool AboutBox::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate)
-        credits_->setFocus();
+    if (event->type() == QEvent::WindowActivate) credits_->setFocus();
     return QDialog::event(event);
 }
 

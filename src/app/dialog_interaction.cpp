@@ -6,6 +6,9 @@
 #include <QGridLayout>
 #include <QMessageBox>
 
+#include "app/confirm_replace_dialog.h"
+#include "app/text_search_dialog.h"
+
 namespace tarn::app {
 
 namespace {
@@ -24,10 +27,8 @@ Interaction::Answer DialogInteraction::askYesNoCancel(QWidget* parent, const QSt
     const auto button = QMessageBox::question(
         parent, QApplication::applicationName(), text,
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-    if (button == QMessageBox::Yes)
-        return Answer::Yes;
-    if (button == QMessageBox::No)
-        return Answer::No;
+    if (button == QMessageBox::Yes) return Answer::Yes;
+    if (button == QMessageBox::No) return Answer::No;
     return Answer::Cancel;
 }
 
@@ -42,8 +43,7 @@ std::optional<Interaction::OpenChoice> DialogInteraction::chooseFileToOpen(
         readOnly = new QCheckBox(QObject::tr("Open as &read-only"), &dialog);
         grid->addWidget(readOnly, grid->rowCount(), 0, 1, -1);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return OpenChoice{dialog.selectedFiles().first(), readOnly && readOnly->isChecked()};
 }
 
@@ -55,13 +55,24 @@ std::optional<QString> DialogInteraction::chooseFileToSave(QWidget* parent,
     dialog.setFileMode(QFileDialog::AnyFile);
     // The callers ask their own overwrite question.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }
 
 void DialogInteraction::showError(QWidget* parent, const QString& text) {
     QMessageBox::critical(parent, QApplication::applicationName(), text);
+}
+
+void DialogInteraction::showInformation(QWidget* parent, const QString& text) {
+    QMessageBox::information(parent, QApplication::applicationName(), text);
+}
+
+bool DialogInteraction::runSearchDialog(TextSearchDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
+}
+
+Interaction::ReplaceAnswer DialogInteraction::confirmReplace(ConfirmReplaceDialog& dialog) {
+    return ConfirmReplaceDialog::answerFor(dialog.exec());
 }
 
 }  // namespace tarn::app

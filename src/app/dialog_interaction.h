@@ -13,6 +13,9 @@ public:
     std::optional<QString> chooseFileToSave(QWidget* parent,
                                             const FileDialogRequest& request) override;
     void showError(QWidget* parent, const QString& text) override;
+    void showInformation(QWidget* parent, const QString& text) override;
+    bool runSearchDialog(TextSearchDialog& dialog) override;
+    ReplaceAnswer confirmReplace(ConfirmReplaceDialog& dialog) override;
 };
 
 }  // namespace tarn::app

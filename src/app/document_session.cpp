@@ -39,11 +39,10 @@ void DocumentSession::setModified(bool modified) {
 }
 
 bool DocumentSession::askSaveChanges() {
-    if (!editor_.isModified())
-        return true;
+    if (!editor_.isModified()) return true;
     switch (interaction_.askYesNoCancel(&dialogParent_, tr("Save changes in %1?").arg(fileName_))) {
         case Interaction::Answer::Yes:
-            return save();
+            return save() == SaveOutcome::Saved;
         case Interaction::Answer::No:
             return true;
         case Interaction::Answer::Cancel:
@@ -53,8 +52,7 @@ bool DocumentSession::askSaveChanges() {
 }
 
 void DocumentSession::newDocument() {
-    if (!askSaveChanges())
-        return;
+    if (!askSaveChanges()) return;
     setFileName(kNoNameText);
     format_ = DocumentFormat{};
     // A new document holds one line made of a single space.
@@ -64,8 +62,7 @@ void DocumentSession::newDocument() {
 
 bool DocumentSession::openDocumentFile(const QString& name) {
     const QFileInfo file(name);
-    if (!file.isFile())
-        return false;
+    if (!file.isFile()) return false;
     const QString path = file.absoluteFilePath();
     recentFiles_.add(fileName_);
     QByteArray bytes;
@@ -83,58 +80,48 @@ bool DocumentSession::openDocumentFile(const QString& name) {
 }
 
 void DocumentSession::open() {
-    if (!askSaveChanges())
-        return;
+    if (!askSaveChanges()) return;
     Interaction::FileDialogRequest request = dialogRequest(QStringLiteral("htm"));
     request.offerReadOnly = true;
     const auto choice = interaction_.chooseFileToOpen(&dialogParent_, request);
-    if (!choice)
-        return;
+    if (!choice) return;
     rememberDialogFolder(choice->path);
     // The read-only state stays with the editor, so later documents inherit it until the next
     // Open.
-    if (openDocumentFile(choice->path))
-        editor_.setReadOnly(choice->readOnly);
+    if (openDocumentFile(choice->path)) editor_.setReadOnly(choice->readOnly);
 }
 
-bool DocumentSession::save() {
-    if (fileName_ == kNoNameText)
-        return saveAs();
-    if (!writeTo(fileName_))
-        return false;
+SaveOutcome DocumentSession::save() {
+    if (fileName_ == kNoNameText) return saveAs();
+    if (!writeTo(fileName_)) return SaveOutcome::Failed;
     markSaved();
-    return true;
+    return SaveOutcome::Saved;
 }
 
-bool DocumentSession::saveAs() {
+SaveOutcome DocumentSession::saveAs() {
     const auto chosen =
         interaction_.chooseFileToSave(&dialogParent_, dialogRequest(QStringLiteral("html")));
-    if (!chosen)
-        return false;
+    if (!chosen) return SaveOutcome::Cancelled;
     rememberDialogFolder(*chosen);
     const QString path = QFileInfo(*chosen).absoluteFilePath();
     if (QFileInfo::exists(path) &&
         interaction_.askYesNoCancel(&dialogParent_, tr("Overwrite %1?").arg(path)) !=
             Interaction::Answer::Yes)
-        return false;
-    if (!writeTo(path))
-        return false;
+        return SaveOutcome::Cancelled;
+    if (!writeTo(path)) return SaveOutcome::Failed;
     setFileName(path);
     markSaved();
-    return true;
+    return SaveOutcome::Saved;
 }
 
 void DocumentSession::openRecentFile(const QString& name) {
-    if (name.isEmpty() || !askSaveChanges())
-        return;
+    if (name.isEmpty() || !askSaveChanges()) return;
     openDocumentFile(name);
 }
 
 void DocumentSession::openDroppedFiles(const QStringList& paths) {
-    if (paths.isEmpty() || !QFileInfo(paths.first()).isFile())
-        return;
-    if (!askSaveChanges())
-        return;
+    if (paths.isEmpty() || !QFileInfo(paths.first()).isFile()) return;
+    if (!askSaveChanges()) return;
     openDocumentFile(paths.first());
 }
 
@@ -144,8 +131,7 @@ bool DocumentSession::writeTo(const QString& path) {
     const std::string bytes = normalizeLineBreaks(editor_.documentText(), format_.lineBreaks);
     const FileResult written = writeFileAtomically(
         path, QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    if (!written.ok)
-        interaction_.showError(&dialogParent_, written.message);
+    if (!written.ok) interaction_.showError(&dialogParent_, written.message);
     return written.ok;
 }
 

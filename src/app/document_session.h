@@ -14,6 +14,10 @@ namespace tarn::app {
 class RecentFilesMenu;
 class SourceEditor;
 
+// How a save command ended: a cancelled one asked for a name or an overwrite and was refused; a
+// failed one could not write, and has shown why.
+enum class SaveOutcome { Saved, Cancelled, Failed };
+
 // The one document of the main window: its name, its file format, and the commands that start,
 // open and save it. Every command that would discard unsaved changes asks first, and a command
 // whose save did not happen is abandoned, so no edit is ever lost without the user saying so.
@@ -41,8 +45,8 @@ public:
 
     // The user's commands.
     void open();
-    bool save();
-    bool saveAs();
+    SaveOutcome save();
+    SaveOutcome saveAs();
     void openRecentFile(const QString& name);
     void openDroppedFiles(const QStringList& paths);
 

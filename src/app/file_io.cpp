@@ -43,8 +43,7 @@ FileResult writeFileAtomically(const QString& path, const QByteArray& bytes) {
         file.cancelWriting();
         return FileResult::failure(describe("save", path, reason));
     }
-    if (!file.commit())
-        return FileResult::failure(describe("save", path, file.errorString()));
+    if (!file.commit()) return FileResult::failure(describe("save", path, file.errorString()));
     return FileResult::success();
 }
 

@@ -11,30 +11,25 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
+    if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
 }
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (fold(a[i]) != fold(b[i]))
-            return false;
+        if (fold(a[i]) != fold(b[i])) return false;
     }
     return true;
 }
 
 // The section name of a "[name]" line, or nothing for any other line.
 std::optional<std::string_view> sectionName(std::string_view line) {
-    if (line.starts_with(kUtf8ByteOrderMark))
-        line.remove_prefix(kUtf8ByteOrderMark.size());
+    if (line.starts_with(kUtf8ByteOrderMark)) line.remove_prefix(kUtf8ByteOrderMark.size());
     line = trim(line);
-    if (!line.starts_with('['))
-        return std::nullopt;
+    if (!line.starts_with('[')) return std::nullopt;
     line.remove_prefix(1);
     return trim(line.substr(0, line.find(']')));
 }
@@ -46,11 +41,9 @@ struct KeyLine {
 
 std::optional<KeyLine> keyLine(std::string_view line) {
     const auto trimmed = trim(line);
-    if (trimmed.starts_with(';'))
-        return std::nullopt;
+    if (trimmed.starts_with(';')) return std::nullopt;
     const auto equals = line.find('=');
-    if (equals == std::string_view::npos)
-        return std::nullopt;
+    if (equals == std::string_view::npos) return std::nullopt;
     return KeyLine{trim(line.substr(0, equals)), trim(line.substr(equals + 1))};
 }
 
@@ -80,8 +73,7 @@ std::optional<long long> parseInteger(std::string_view text) {
         std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
-    if (magnitude > static_cast<unsigned long long>(INT_MAX) + 1)
-        return std::nullopt;
+    if (magnitude > static_cast<unsigned long long>(INT_MAX) + 1) return std::nullopt;
     const long long signedValue =
         negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
     return signedValue;
@@ -113,8 +105,7 @@ std::string IniDocument::toBytes() const {
     std::string bytes;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         bytes += lines_[i];
-        if (i + 1 < lines_.size() || endsWithLineBreak_)
-            bytes += lineBreak_;
+        if (i + 1 < lines_.size() || endsWithLineBreak_) bytes += lineBreak_;
     }
     return bytes;
 }
@@ -122,8 +113,7 @@ std::string IniDocument::toBytes() const {
 std::optional<IniDocument::SectionSpan> IniDocument::findSection(std::string_view section) const {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const auto name = sectionName(lines_[i]);
-        if (!name || !equalsIgnoringAsciiCase(*name, trim(section)))
-            continue;
+        if (!name || !equalsIgnoringAsciiCase(*name, trim(section))) continue;
         std::size_t end = i + 1;
         while (end < lines_.size() && !sectionName(lines_[end]))
             ++end;
@@ -136,8 +126,7 @@ std::optional<std::size_t> IniDocument::findKeyLine(const SectionSpan& span,
                                                     std::string_view key) const {
     for (std::size_t i = span.header + 1; i < span.end; ++i) {
         const auto entry = keyLine(lines_[i]);
-        if (entry && equalsIgnoringAsciiCase(entry->key, trim(key)))
-            return i;
+        if (entry && equalsIgnoringAsciiCase(entry->key, trim(key))) return i;
     }
     return std::nullopt;
 }
@@ -145,11 +134,9 @@ std::optional<std::size_t> IniDocument::findKeyLine(const SectionSpan& span,
 std::optional<std::string> IniDocument::value(std::string_view section,
                                               std::string_view key) const {
     const auto span = findSection(section);
-    if (!span)
-        return std::nullopt;
+    if (!span) return std::nullopt;
     const auto line = findKeyLine(*span, key);
-    if (!line)
-        return std::nullopt;
+    if (!line) return std::nullopt;
     return std::string(withoutEnclosingQuotes(keyLine(lines_[*line])->value));
 }
 
@@ -162,34 +149,28 @@ std::string IniDocument::readString(std::string_view section, std::string_view k
 int IniDocument::readInteger(std::string_view section, std::string_view key,
                              int defaultValue) const {
     const auto text = value(section, key);
-    if (!text)
-        return defaultValue;
+    if (!text) return defaultValue;
     const auto number = parseInteger(*text);
-    if (!number || *number < INT_MIN || *number > INT_MAX)
-        return defaultValue;
+    if (!number || *number < INT_MIN || *number > INT_MAX) return defaultValue;
     return static_cast<int>(*number);
 }
 
 std::vector<std::string> IniDocument::keys(std::string_view section) const {
     std::vector<std::string> names;
     const auto span = findSection(section);
-    if (!span)
-        return names;
+    if (!span) return names;
     for (std::size_t i = span->header + 1; i < span->end; ++i)
-        if (const auto entry = keyLine(lines_[i]))
-            names.emplace_back(entry->key);
+        if (const auto entry = keyLine(lines_[i])) names.emplace_back(entry->key);
     return names;
 }
 
 bool IniDocument::writeString(std::string_view section, std::string_view key,
                               std::string_view value) {
-    if (value.find_first_of("\r\n") != std::string_view::npos)
-        return false;
+    if (value.find_first_of("\r\n") != std::string_view::npos) return false;
     std::string line = std::string(trim(key)) + "=" + std::string(value);
     auto span = findSection(section);
     if (!span) {
-        if (!lines_.empty() && !trim(lines_.back()).empty())
-            lines_.emplace_back();
+        if (!lines_.empty() && !trim(lines_.back()).empty()) lines_.emplace_back();
         lines_.push_back("[" + std::string(trim(section)) + "]");
         lines_.push_back(std::move(line));
         return true;
@@ -213,8 +194,7 @@ void IniDocument::writeInteger(std::string_view section, std::string_view key, i
 
 void IniDocument::deleteKey(std::string_view section, std::string_view key) {
     const auto span = findSection(section);
-    if (!span)
-        return;
+    if (!span) return;
     if (const auto line = findKeyLine(*span, key))
         lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*line));
 }

@@ -6,8 +6,7 @@ namespace tarn::app {
 
 LoadedIniFile loadIniFile(const QString& path) {
     LoadedIniFile file;
-    if (!QFileInfo::exists(path))
-        return file;
+    if (!QFileInfo::exists(path)) return file;
     QByteArray bytes;
     const FileResult read = readFileBytes(path, bytes);
     if (!read.ok) {

@@ -24,8 +24,7 @@ LoadedIniFile loadIniFile(const QString& path);
 template <typename Change>
 FileResult updateIniFile(const QString& path, Change&& change) {
     LoadedIniFile file = loadIniFile(path);
-    if (file.state == IniFileState::Unreadable)
-        return FileResult::failure(file.message);
+    if (file.state == IniFileState::Unreadable) return FileResult::failure(file.message);
     change(file.document);
     const std::string bytes = file.document.toBytes();
     return writeFileAtomically(path, QByteArray(bytes.data(), qsizetype(bytes.size())));

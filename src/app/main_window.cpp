@@ -18,9 +18,11 @@
 #include "app/main_window_settings.h"
 #include "app/preview_form.h"
 #include "app/recent_files_menu.h"
+#include "app/search_commands.h"
 #include "app/sorted_list_box.h"
 #include "app/source_editor.h"
 #include "app/window_geometry.h"
+#include "highlight/qsci/highlighter_lexer.h"
 
 // Resources of a static library must be registered by hand, outside any namespace.
 static void registerIconResources() {
@@ -64,6 +66,8 @@ MainWindow::MainWindow(ProgramPaths paths, Interaction& interaction, QWidget* pa
     document_ =
         new DocumentSession(*editor_, interaction_, *recentFiles_, *this, paths_.programFolder);
     document_->setParent(this);
+    search_ = new SearchCommands(*this, *editor_, interaction_);
+    search_->setParent(this);
     createMenusAndToolBar(recentFilesMenu);
     createStatusBar();
     releaseMenuKeysFromEditor();
@@ -72,6 +76,7 @@ MainWindow::MainWindow(ProgramPaths paths, Interaction& interaction, QWidget* pa
     document_->newDocument();
     loadScriptsNames();
     helpWindow_ = new PreviewForm(tr("Tarnwick Help"), this);
+    connectBrowserWindow(*helpWindow_);
     loadSettings();
 }
 
@@ -79,11 +84,13 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::attachProgramWindows(const ProgramWindows& windows) {
     programWindows_ = windows;
+    if (programWindows_.preview) connectBrowserWindow(*programWindows_.preview);
 }
 
 void MainWindow::createComponents() {
     editor_ = new SourceEditor;
     editor_->setObjectName(QStringLiteral("Editor"));
+    editor_->setLexer(new highlight::qsci::HighlighterLexer(&highlighters_.multi(), editor_));
     QWidget* editorPanel = panel("Panel1");
     editorPanel->layout()->addWidget(editor_);
 
@@ -167,11 +174,9 @@ void MainWindow::showCaretPosition() {
 }
 
 void MainWindow::showScriptsPanel(bool visible) {
-    if (!visible)
-        hiddenScriptsPanelWidth_ = scriptsPanelWidth();
+    if (!visible) hiddenScriptsPanelWidth_ = scriptsPanelWidth();
     scriptsPanel_->setVisible(visible);
-    if (visible)
-        setScriptsPanelWidth(hiddenScriptsPanelWidth_);
+    if (visible) setScriptsPanelWidth(hiddenScriptsPanelWidth_);
 }
 
 void MainWindow::setScriptsPanelWidth(int width) {
@@ -187,8 +192,7 @@ int MainWindow::scriptsPanelWidth() const {
 }
 
 void MainWindow::showWindow(QWidget* window) {
-    if (!window)
-        return;
+    if (!window) return;
     window->show();
     window->raise();
     window->activateWindow();
@@ -219,8 +223,7 @@ void MainWindow::saveSettings() {
         writeMainWindowSettings(document, settings);
         writeRecentFiles(document, recentFiles_->list());
     });
-    if (!saved.ok)
-        interaction_.showError(this, saved.message);
+    if (!saved.ok) interaction_.showError(this, saved.message);
 }
 
 // Script sources, and sub-folders whose names match, in brackets.

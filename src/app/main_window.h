@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/program_paths.h"
+#include "highlight/document_highlighters.h"
 
 class QAction;
 class QGroupBox;
@@ -17,6 +18,7 @@ class DocumentSession;
 class Interaction;
 class PreviewForm;
 class RecentFilesMenu;
+class SearchCommands;
 class SortedListBox;
 class SourceEditor;
 
@@ -25,6 +27,7 @@ class SourceEditor;
 struct ProgramWindows {
     QWidget* scriptEditor = nullptr;
     QWidget* aboutBox = nullptr;
+    PreviewForm* preview = nullptr;  // the document preview
 };
 
 // The main window: one HTML document in the editor, with the Scripts panel beside it, and the
@@ -42,11 +45,17 @@ public:
     DocumentSession& document() { return *document_; }
     RecentFilesMenu& recentFiles() { return *recentFiles_; }
     PreviewForm& helpWindow() { return *helpWindow_; }
+    SearchCommands& search() { return *search_; }
     QString statusPanelText(int panel) const;
 
     void loadSettings();
     void saveSettings();
     void loadScriptsNames();
+
+    // "Preview": saves the document, then shows the saved file in the preview window.
+    void previewDocument();
+    // Shows a help page in the help window.
+    void showHelp(HelpPage page);
 
 signals:
     // The window closed for good: the program ends.
@@ -66,10 +75,13 @@ private:
     void setScriptsPanelWidth(int width);
     int scriptsPanelWidth() const;
     void showWindow(QWidget* window);
+    void connectBrowserWindow(PreviewForm& form);
+    void editShownFile(PreviewForm& form, const QString& fileName);
 
     ProgramPaths paths_;
     Interaction& interaction_;
     ProgramWindows programWindows_;
+    highlight::DocumentHighlighters highlighters_;
 
     SourceEditor* editor_ = nullptr;
     QWidget* scriptsPanel_ = nullptr;  // Panel2
@@ -83,6 +95,7 @@ private:
     RecentFilesMenu* recentFiles_ = nullptr;
     DocumentSession* document_ = nullptr;
     PreviewForm* helpWindow_ = nullptr;
+    SearchCommands* search_ = nullptr;
     int hiddenScriptsPanelWidth_ = 100;
 };
 

@@ -10,6 +10,7 @@
 #include "app/document_session.h"
 #include "app/main_window.h"
 #include "app/recent_files_menu.h"
+#include "app/search_commands.h"
 #include "app/source_editor.h"
 
 namespace tarn::app {
@@ -139,12 +140,11 @@ void MainWindow::createMenusAndToolBar(QMenu* recentFilesMenu) {
                                            {preview},
                                            {helpItem}};
     for (const auto& group : groups) {
-        if (!toolBar->actions().isEmpty())
-            toolBar->addSeparator();
+        if (!toolBar->actions().isEmpty()) toolBar->addSeparator();
         toolBar->addActions(group);
     }
 
-    markUnavailable({preview, print, find, replace, findNext, findPrevious, helpItem, quickStart});
+    markUnavailable({print});
 
     connect(newItem, &QAction::triggered, document_, &DocumentSession::newDocument);
     connect(open, &QAction::triggered, document_, &DocumentSession::open);
@@ -163,6 +163,17 @@ void MainWindow::createMenusAndToolBar(QMenu* recentFilesMenu) {
     connect(editScripts, &QAction::triggered, this,
             [this] { showWindow(programWindows_.scriptEditor); });
     connect(about, &QAction::triggered, this, [this] { showWindow(programWindows_.aboutBox); });
+    connect(find, &QAction::triggered, search_,
+            [this] { search_->openSearchDialog(SearchKind::Find); });
+    connect(replace, &QAction::triggered, search_,
+            [this] { search_->openSearchDialog(SearchKind::Replace); });
+    connect(findNext, &QAction::triggered, search_,
+            [this] { search_->executeSearch(SearchKind::Find, SearchDirection::Forward); });
+    connect(findPrevious, &QAction::triggered, search_,
+            [this] { search_->executeSearch(SearchKind::Find, SearchDirection::Backward); });
+    connect(preview, &QAction::triggered, this, &MainWindow::previewDocument);
+    connect(helpItem, &QAction::triggered, this, [this] { showHelp(HelpPage::Index); });
+    connect(quickStart, &QAction::triggered, this, [this] { showHelp(HelpPage::QuickStart); });
 }
 
 }  // namespace tarn::app

@@ -35,8 +35,7 @@ std::vector<std::string> readRecentFiles(const IniDocument& settings) {
     std::vector<std::string> names;
     for (std::size_t number = 1; number <= RecentFileList::kCapacity; ++number) {
         std::string name = settings.readString(kRecentFiles, recentFileKey(number), "");
-        if (!name.empty())
-            names.push_back(std::move(name));
+        if (!name.empty()) names.push_back(std::move(name));
     }
     return names;
 }

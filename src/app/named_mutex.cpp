@@ -9,8 +9,7 @@ namespace tarn::app {
 #ifdef _WIN32
 NamedMutex::NamedMutex(const char* name) : handle_(CreateMutexA(nullptr, FALSE, name)) {}
 NamedMutex::~NamedMutex() {
-    if (handle_)
-        CloseHandle(handle_);
+    if (handle_) CloseHandle(handle_);
 }
 #else
 NamedMutex::NamedMutex(const char*) {}

@@ -27,4 +27,19 @@ QString ProgramPaths::scriptsFolder() const {
     return QDir(programFolder).filePath(QStringLiteral("Scripts"));
 }
 
+QString ProgramPaths::helpPage(HelpPage page) const {
+    const char* path = "Help/index.html";
+    switch (page) {
+        case HelpPage::Index:
+            break;
+        case HelpPage::QuickStart:
+            path = "Help/quickstart/step1.html";
+            break;
+        case HelpPage::Scripts:
+            path = "Help/Scripts/index.htm";
+            break;
+    }
+    return QDir(programFolder).filePath(QLatin1String(path));
+}
+
 }  // namespace tarn::app

@@ -4,6 +4,9 @@
 
 namespace tarn::app {
 
+// The help pages that lie in the folder "Help" beside the program.
+enum class HelpPage { Index, QuickStart, Scripts };
+
 // Where the program finds the files that live beside it.
 struct ProgramPaths {
     QString programFolder;  // holds patterns.ini, Scripts/ and Help/
@@ -14,6 +17,7 @@ struct ProgramPaths {
     static ProgramPaths besideExecutable();
 
     QString scriptsFolder() const;
+    QString helpPage(HelpPage page) const;
 };
 
 }  // namespace tarn::app

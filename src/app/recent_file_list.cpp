@@ -17,12 +17,10 @@ bool sameFileName(std::string_view a, std::string_view b) {
 }  // namespace
 
 void RecentFileList::add(std::string_view name) {
-    if (name == kNoName)
-        return;
+    if (name == kNoName) return;
     remove(name);
     names_.insert(names_.begin(), std::string(name));
-    if (names_.size() > kCapacity)
-        names_.resize(kCapacity);
+    if (names_.size() > kCapacity) names_.resize(kCapacity);
 }
 
 void RecentFileList::remove(std::string_view name) {
@@ -30,8 +28,7 @@ void RecentFileList::remove(std::string_view name) {
 }
 
 std::string RecentFileList::at(std::ptrdiff_t index) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= names_.size())
-        return {};
+    if (index < 0 || static_cast<std::size_t>(index) >= names_.size()) return {};
     return names_[static_cast<std::size_t>(index)];
 }
 

@@ -12,8 +12,7 @@ RecentFilesMenu::RecentFilesMenu(QMenu& menu) : QObject(&menu), menu_(menu) {
         item->setObjectName(QStringLiteral("miFileMRU%1").arg(number));
         connect(item, &QAction::triggered, this, [this, i] {
             const QString name = at(static_cast<int>(i));
-            if (!name.isEmpty())
-                emit fileChosen(name);
+            if (!name.isEmpty()) emit fileChosen(name);
         });
         items_[i] = item;
     }
@@ -28,8 +27,7 @@ void RecentFilesMenu::add(const QString& name) {
 
 void RecentFilesMenu::remove(const QString& name) {
     list_.remove(name.toStdString());
-    if (list_.empty())
-        menu_.setEnabled(false);
+    if (list_.empty()) menu_.setEnabled(false);
 }
 
 QString RecentFilesMenu::at(int index) const {

@@ -19,11 +19,9 @@ constexpr int kTabWidth = 8;
 
 QStringList localFiles(const QMimeData* mime) {
     QStringList paths;
-    if (!mime || !mime->hasUrls())
-        return paths;
+    if (!mime || !mime->hasUrls()) return paths;
     for (const QUrl& url : mime->urls())
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
+        if (url.isLocalFile()) paths << url.toLocalFile();
     return paths;
 }
 
@@ -72,6 +70,27 @@ void SourceEditor::applyEditorOptions() {
     setUtf8(true);
 
     connect(verticalScrollBar(), &QScrollBar::sliderMoved, this, &SourceEditor::showScrollHint);
+
+    // For the notice after an insertion or a deletion the control counts the characters from
+    // the document's start to the change, for accessibility clients: tens of milliseconds per
+    // key in the middle of a 20 MB document. The notices before them cost nothing.
+    SendScintilla(SCI_SETMODEVENTMASK,
+                  static_cast<unsigned long>(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &SourceEditor::noteTextChange);
+}
+
+void SourceEditor::noteTextChange(int, int type) {
+    if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) || textChangePending_) return;
+    textChangePending_ = true;
+    QMetaObject::invokeMethod(this, &SourceEditor::reportTextChange, Qt::QueuedConnection);
+}
+
+void SourceEditor::reportTextChange() {
+    textChangePending_ = false;
+    emit textChanged();
+    if (lines() == reportedLineCount_) return;
+    reportedLineCount_ = lines();
+    emit linesChanged();
 }
 
 void SourceEditor::setDocumentBytes(const QByteArray& bytes, const DocumentFormat& format) {
@@ -120,14 +139,11 @@ SourceEditor::CaretPosition SourceEditor::caretPosition() const {
 }
 
 void SourceEditor::releaseKey(const QKeySequence& key) {
-    if (key.isEmpty())
-        return;
+    if (key.isEmpty()) return;
     const int combined = key[0].toCombined();
     for (QsciCommand* command : standardCommands()->commands()) {
-        if (command->key() == combined)
-            command->setKey(0);
-        if (command->alternateKey() == combined)
-            command->setAlternateKey(0);
+        if (command->key() == combined) command->setKey(0);
+        if (command->alternateKey() == combined) command->setAlternateKey(0);
     }
 }
 
@@ -152,8 +168,7 @@ void SourceEditor::keyReleaseEvent(QKeyEvent* event) {
 
 // End first goes to the end of the line's text, and from there past its trailing blanks.
 bool SourceEditor::moveToEnhancedLineEnd(bool extendSelection) {
-    if (SendScintilla(SCI_GETSELECTIONS) > 1)
-        return false;
+    if (SendScintilla(SCI_GETSELECTIONS) > 1) return false;
     const long caret = SendScintilla(SCI_GETCURRENTPOS);
     const long line = SendScintilla(SCI_LINEFROMPOSITION, caret);
     const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, line);
@@ -161,12 +176,10 @@ bool SourceEditor::moveToEnhancedLineEnd(bool extendSelection) {
     long textEnd = lineEnd;
     while (textEnd > lineStart) {
         const auto c = static_cast<char>(SendScintilla(SCI_GETCHARAT, textEnd - 1));
-        if (c != ' ' && c != '\t')
-            break;
+        if (c != ' ' && c != '\t') break;
         --textEnd;
     }
-    if (textEnd == lineEnd)
-        return false;  // no trailing blanks: the plain End does it
+    if (textEnd == lineEnd) return false;  // no trailing blanks: the plain End does it
     const long target = caret == textEnd ? lineEnd : textEnd;
     if (extendSelection)
         SendScintilla(SCI_SETCURRENTPOS, target);
@@ -179,22 +192,19 @@ bool SourceEditor::moveToEnhancedLineEnd(bool extendSelection) {
 
 // Tab moves the caret under the start of the next word of the nearest non-blank line above.
 bool SourceEditor::insertSmartTab() {
-    if (isReadOnly() || hasSelectedText() || SendScintilla(SCI_GETSELECTIONS) > 1)
-        return false;
+    if (isReadOnly() || hasSelectedText() || SendScintilla(SCI_GETSELECTIONS) > 1) return false;
     const CaretPosition caret = caretPosition();
     const int caretColumn = caret.column - 1;
     int line = caret.line - 2;
     while (line >= 0 && text(line).trimmed().isEmpty())
         --line;
-    if (line < 0)
-        return false;
+    if (line < 0) return false;
 
     const QString above = text(line);
     int column = 0;
     bool previousBlank = true;
     for (const QChar c : above) {
-        if (c == u'\r' || c == u'\n')
-            break;
+        if (c == u'\r' || c == u'\n') break;
         const bool blank = isBlank(c);
         if (!blank && previousBlank && column > caretColumn) {
             const QByteArray spaces(column - caretColumn, ' ');

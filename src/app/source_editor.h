@@ -14,6 +14,10 @@ namespace tarn::app {
 
 // The source-editor control: QScintilla set up as the editor of this program, holding a
 // document's bytes exactly as they were read.
+//
+// The control announces changes only before they happen: the notice after an insertion or
+// deletion costs time in proportion to its position in the document. textChanged() and
+// linesChanged() therefore come once per turn of the event loop after any number of changes.
 class SourceEditor : public QsciScintilla {
     Q_OBJECT
 
@@ -51,10 +55,15 @@ protected:
 
 private:
     void applyEditorOptions();
+    void noteTextChange(int position, int type);
+    void reportTextChange();
     void updateGutterWidth();
     void showScrollHint(int firstVisibleLine);
     bool moveToEnhancedLineEnd(bool extendSelection);
     bool insertSmartTab();
+
+    bool textChangePending_ = false;
+    int reportedLineCount_ = 1;
 };
 
 }  // namespace tarn::app

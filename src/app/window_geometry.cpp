@@ -9,8 +9,7 @@ namespace tarn::app {
 
 void centreWindow(QWidget& window, CentreArea area) {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
+    if (!screen) return;
     const QRect bounds =
         area == CentreArea::Desktop ? screen->virtualGeometry() : screen->availableGeometry();
     QRect frame(QPoint(), window.frameGeometry().size().expandedTo(window.size()));
@@ -22,8 +21,7 @@ void applyWindowPlacement(QWidget& window, const WindowPlacement& placement, Cen
     window.move(placement.left, placement.top);
     window.resize(placement.width, placement.height);
     centreWindow(window, area);
-    if (placement.maximized)
-        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    if (placement.maximized) window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }
 
 WindowPlacement currentWindowPlacement(const QWidget& window) {

@@ -214,8 +214,7 @@ TEST_F(DocumentSessionTest, SavePromptAnswersDecideWhatHappensToTheDocument) {
         start();
         type(QStringLiteral("unsaved"));
         interaction.answer(c.answer);
-        if (c.answer == Answer::Yes)
-            interaction.chooseFile(kept);
+        if (c.answer == Answer::Yes) interaction.chooseFile(kept);
         window->document().openDroppedFiles({other, path(QStringLiteral("second.html"))});
         EXPECT_EQ(interaction.asked.first(), "Save changes in NONAME?");
         EXPECT_EQ(editorBytes(), c.editorAfter);
