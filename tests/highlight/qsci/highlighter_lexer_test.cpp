@@ -124,6 +124,41 @@ TEST_F(HighlighterLexerTest, EachByteGetsTheStyleOfItsTokensAttribute) {
     EXPECT_EQ(endStyled(), length());
 }
 
+TEST_F(HighlighterLexerTest, EachRegionIsColouredByItsLanguage) {
+    load(
+        "<p>Hi</p>\n"
+        "<style>\n"
+        "p { color: red }\n"
+        "</style>\n"
+        "<script language=\"JavaScript\" type=\"text/javascript\">\n"
+        "var x = 1; /* open\n"
+        "still */ x++;\n"
+        "</script>\n"
+        "<?php $name = 'a'; ?>\n");
+    colourise();
+    const std::string document = text();
+    const auto at = [&](int line, std::string_view needle) {
+        return lineStart(line) + static_cast<long>(document.substr(lineStart(line)).find(needle));
+    };
+    const struct {
+        long position;
+        const HighlighterAttributes& attribute;
+    } cases[] = {
+        {at(0, "Hi"), highlighters.html().textAttri()},
+        {at(2, "color"), highlighters.css().propertyAttri()},
+        {at(2, "red"), highlighters.css().valueAttri()},
+        {at(5, "var"), highlighters.javaScript().keyAttri()},
+        {at(5, "open"), highlighters.javaScript().commentAttri()},
+        {at(6, "still"), highlighters.javaScript().commentAttri()},
+        {at(6, "x++"), highlighters.javaScript().identifierAttri()},
+        {at(8, "$name"), highlighters.php().variableAttri()},
+        {at(8, "'a'"), highlighters.php().stringAttri()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(styleAt(c.position), styleOf(c.attribute)) << c.position;
+    EXPECT_EQ(styles(), freshStyles());
+}
+
 TEST_F(HighlighterLexerTest, TypingACommentOpenerRestylesTheFollowingLinesAndClosingRestores) {
     load(htmlLines(40));
     colourise();
