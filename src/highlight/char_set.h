@@ -43,4 +43,14 @@ private:
     std::array<std::uint64_t, 4> words_{};
 };
 
+// The digits, the underscore and the letters of Latin-1: A-Z, a-z and 192-255 but the signs 215
+// and 247. What most languages, and the editor without a highlighter, take as word characters.
+inline constexpr CharSet kLatin1IdentifierChars = CharSet{"_"}
+                                                      .insertRange('0', '9')
+                                                      .insertRange('A', 'Z')
+                                                      .insertRange('a', 'z')
+                                                      .insertRange(192, 214)
+                                                      .insertRange(216, 246)
+                                                      .insertRange(248, 255);
+
 }  // namespace tarn::highlight

@@ -1,31 +1,10 @@
 #include "highlight/css_highlighter.h"
 
-#include <algorithm>
-#include <climits>
-
 #include "highlight/css_tables.h"
 
 namespace tarn::highlight {
 
 namespace {
-
-using ByteTable = std::array<bool, 256>;
-
-template <class Predicate>
-constexpr ByteTable byteTable(Predicate predicate) {
-    ByteTable table{};
-    for (unsigned byte = 0; byte < 256; ++byte)
-        table[byte] = predicate(static_cast<unsigned char>(byte));
-    return table;
-}
-
-constexpr bool endsLine(unsigned char c) {
-    return c == 0 || c == '\n' || c == '\r';
-}
-
-constexpr bool isDigit(unsigned char c) {
-    return c >= '0' && c <= '9';
-}
 
 // What a byte starts when it is the first byte of a token outside selector text and comments.
 enum class ByteClass : std::uint8_t {
@@ -44,12 +23,7 @@ enum class ByteClass : std::uint8_t {
 };
 
 constexpr std::array<ByteClass, 256> kByteClass = [] {
-    std::array<ByteClass, 256> classes{};
-    for (unsigned byte = 0; byte < 256; ++byte)
-        classes[byte] = byte <= 32 ? ByteClass::spaceRun : ByteClass::word;
-    classes[0] = ByteClass::end;
-    classes['\n'] = ByteClass::lineBreak;
-    classes['\r'] = ByteClass::lineBreak;
+    std::array<ByteClass, 256> classes = byteClasses(ByteClass::word);
     classes['"'] = ByteClass::quote;
     classes['#'] = ByteClass::hash;
     classes[','] = ByteClass::valueSeparator;
@@ -79,23 +53,12 @@ constexpr ByteTable kStringContinues =
     byteTable([](unsigned char c) { return !endsLine(c) && c != '"'; });
 constexpr ByteTable kCommentContinues =
     byteTable([](unsigned char c) { return c != 0 && c != '*'; });
-constexpr ByteTable kHexadecimalDigits = byteTable(
-    [](unsigned char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); });
+constexpr ByteTable kHexadecimalDigits = byteTable(isHexadecimalDigit);
 
 constexpr CharSet kIdentifierChars =
     CharSet{"-_"}.insertRange('0', '9').insertRange('A', 'Z').insertRange('a', 'z');
 
-struct AttributeDefaults {
-    const char* name;
-    FontStyles style;
-    Color foreground;
-};
-
-constexpr AttributeDefaults kAttributeDefaults[] = {
-#define TARN_CSS_ATTRIBUTE_DEFAULTS(property, name, style, foreground) {name, style, foreground},
-    TARN_CSS_ATTRIBUTES(TARN_CSS_ATTRIBUTE_DEFAULTS)
-#undef TARN_CSS_ATTRIBUTE_DEFAULTS
-};
+constexpr AttributeDefaults kAttributeDefaults[] = {TARN_CSS_ATTRIBUTES(TARN_ATTRIBUTE_DEFAULTS)};
 
 // The attribute each token kind is drawn with; the end of the line has none.
 constexpr std::pair<CssTokenKind, CssAttribute> kKindAttributes[] = {
@@ -112,7 +75,26 @@ constexpr std::pair<CssTokenKind, CssAttribute> kKindAttributes[] = {
     {CssTokenKind::Number, CssAttribute::numberAttri},
 };
 
-constexpr const char* kBuiltInFilter = "Cascading Stylesheets (*.css)|*.css";
+// The attribute a host gets for each generic kind; identifiers and symbols have none of their
+// own.
+constexpr std::pair<GenericAttribute, CssAttribute> kGenericAttributes[] = {
+    {GenericAttribute::comment, CssAttribute::commentAttri},
+    {GenericAttribute::keyword, CssAttribute::keyAttri},
+    {GenericAttribute::string, CssAttribute::stringAttri},
+    {GenericAttribute::whitespace, CssAttribute::spaceAttri},
+};
+
+constexpr LanguageDescription kDescription = {
+    .name = "Cascading Style Sheet",
+    .builtInFilter = "Cascading Stylesheets (*.css)|*.css",
+    .sampleText =
+        "/* Page layout */\n"
+        "body {\n"
+        "  margin: 0 auto; font-family: \"Tahoma\", sans-serif;\n"
+        "}\n"
+        "h1, h2.title { color: #336699; shadow-depth: 2.5px }",
+    .identifierChars = kIdentifierChars,
+};
 
 // The range outside a comment that the low three bits of a restored range name.
 constexpr CssRange rangeOutsideComment(std::uint8_t bits) {
@@ -128,66 +110,23 @@ constexpr CssRange rangeOutsideComment(std::uint8_t bits) {
 
 }  // namespace
 
-CssHighlighter::CssHighlighter() {
-    for (std::size_t i = 0; i < attributes_.size(); ++i) {
-        const AttributeDefaults& defaults = kAttributeDefaults[i];
-        HighlighterAttributes& attribute =
-            registerAttribute(std::make_unique<HighlighterAttributes>(defaults.name));
-        attribute.setStyle(defaults.style);
-        attribute.setForeground(defaults.foreground);
-        attributes_[i] = &attribute;
-    }
-    for (const auto& [kind, which] : kKindAttributes)
-        kindAttributes_[static_cast<std::size_t>(kind)] = &attribute(which);
+CssHighlighter::CssHighlighter()
+    : LanguageHighlighter(kDescription), attributes_(*this, kAttributeDefaults) {
+    drawKinds(kKindAttributes, attributes_);
     bindAttributeChanges();
     forEachKeyword(static_cast<int>(CssTokenKind::Property), cssPropertyList(), kIdentifierChars,
                    [this](std::string_view name, int kind) {
                        properties_.add(cssPropertyCandidate(name).hash, std::string(name), kind);
                    });
-    setDefaultFilter(kBuiltInFilter);
+    setDefaultFilter(kDescription.builtInFilter);
 }
 
 HighlighterAttributes* CssHighlighter::defaultAttribute(GenericAttribute kind) const {
-    switch (kind) {
-        case GenericAttribute::comment:
-            return &commentAttri();
-        case GenericAttribute::keyword:
-            return &keyAttri();
-        case GenericAttribute::string:
-            return &stringAttri();
-        case GenericAttribute::whitespace:
-            return &spaceAttri();
-        case GenericAttribute::identifier:
-        case GenericAttribute::symbol:
-            break;
-    }
-    return nullptr;
-}
-
-bool CssHighlighter::isDefaultFilterStored() const {
-    return defaultFilter() != kBuiltInFilter;
-}
-
-CharSet CssHighlighter::identifierChars() const {
-    return kIdentifierChars;
-}
-
-std::string CssHighlighter::sampleText() const {
-    return "/* Page layout */\n"
-           "body {\n"
-           "  margin: 0 auto; font-family: \"Tahoma\", sans-serif;\n"
-           "}\n"
-           "h1, h2.title { color: #336699; shadow-depth: 2.5px }";
-}
-
-std::string CssHighlighter::languageName() const {
-    return "Cascading Style Sheet";
+    return attributes_.answerFor(kind, kGenericAttributes);
 }
 
 void CssHighlighter::startLine(std::string_view text, int) {
-    line_ = text.data();
-    length_ = std::min<std::size_t>(text.size(), INT_MAX);
-    position_ = 0;
+    beginLine(text);
     nextToken();
 }
 
@@ -202,13 +141,8 @@ void CssHighlighter::clearRange() {
     range_ = CssRange::Selector;
 }
 
-void CssHighlighter::skipWhile(const std::array<bool, 256>& continues) {
-    while (position_ < length_ && continues[static_cast<unsigned char>(line_[position_])])
-        ++position_;
-}
-
 void CssHighlighter::nextToken() {
-    tokenStart_ = position_;
+    beginToken();
     if (inComment_)
         scanComment();
     else if (range_ == CssRange::Selector)
@@ -223,16 +157,16 @@ void CssHighlighter::dispatch() {
             kind_ = CssTokenKind::End;
             break;
         case ByteClass::spaceRun:
-            scanSpaceRun();
+            scanRun(CssTokenKind::Space, kSpaceRunContinues);
             break;
         case ByteClass::lineBreak:
-            scanLineBreak();
+            scanLineBreak(CssTokenKind::Space);
             break;
         case ByteClass::quote:
             scanString();
             break;
         case ByteClass::hash:
-            scanColor();
+            scanRun(CssTokenKind::Color, kHexadecimalDigits);
             break;
         case ByteClass::valueSeparator:
             scanSymbol(CssRange::InValue);
@@ -270,18 +204,6 @@ void CssHighlighter::scanSelector() {
     skipWhile(kSelectorContinues);
 }
 
-void CssHighlighter::scanSpaceRun() {
-    kind_ = CssTokenKind::Space;
-    ++position_;
-    skipWhile(kSpaceRunContinues);
-}
-
-// A lone LF or CR is one space token; CR LF is one token.
-void CssHighlighter::scanLineBreak() {
-    kind_ = CssTokenKind::Space;
-    if (byteAt(position_++) == '\r' && byteAt(position_) == '\n') ++position_;
-}
-
 void CssHighlighter::scanSymbol(CssRange next) {
     ++position_;
     kind_ = CssTokenKind::Symbol;
@@ -291,16 +213,8 @@ void CssHighlighter::scanSymbol(CssRange next) {
 // Up to and including the closing double quote, or up to the end of the line: strings do not
 // continue over lines.
 void CssHighlighter::scanString() {
-    kind_ = CssTokenKind::String;
-    ++position_;
-    skipWhile(kStringContinues);
+    scanRun(CssTokenKind::String, kStringContinues);
     if (byteAt(position_) == '"') ++position_;
-}
-
-void CssHighlighter::scanColor() {
-    kind_ = CssTokenKind::Color;
-    ++position_;
-    skipWhile(kHexadecimalDigits);
 }
 
 // Digits and dots, but a dot before another dot ends the number.
@@ -360,13 +274,12 @@ void CssHighlighter::scanWord() {
         skipWhile(kValueContinues);
         return;
     }
-    const std::string_view rest(line_ + position_, length_ - position_);
-    const CssPropertyCandidate candidate = cssPropertyCandidate(rest);
+    const std::string_view word = rest();
+    const CssPropertyCandidate candidate = cssPropertyCandidate(word);
     const std::optional<int> found =
-        properties_.find(candidate.hash, rest.substr(0, candidate.length), sameCssCharValues);
-    kind_ = found ? static_cast<CssTokenKind>(*found) : CssTokenKind::UndefProperty;
-    ++position_;
-    skipWhile(kPropertyWordContinues);
+        properties_.find(candidate.hash, word.substr(0, candidate.length), sameCssCharValues);
+    scanRun(found ? static_cast<CssTokenKind>(*found) : CssTokenKind::UndefProperty,
+            kPropertyWordContinues);
 }
 
 }  // namespace tarn::highlight

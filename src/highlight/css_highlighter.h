@@ -1,11 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "highlight/custom_highlighter.h"
+#include "highlight/attribute_table.h"
 #include "highlight/keyword_hash.h"
+#include "highlight/language_highlighter.h"
 
 namespace tarn::highlight {
 
@@ -58,60 +58,30 @@ constexpr Range cssCommentRange(CssRange interrupted) {
     X(textAttri, "Text", {}, clNone)                                \
     X(valueAttri, "Value", {}, 0xFF8000)
 
-enum class CssAttribute {
-#define TARN_CSS_ATTRIBUTE_ENUM(property, name, style, foreground) property,
-    TARN_CSS_ATTRIBUTES(TARN_CSS_ATTRIBUTE_ENUM)
-#undef TARN_CSS_ATTRIBUTE_ENUM
-};
+enum class CssAttribute { TARN_CSS_ATTRIBUTES(TARN_ATTRIBUTE_ENUMERATOR) };
 
-inline constexpr std::size_t kCssAttributeCount =
-#define TARN_CSS_ATTRIBUTE_COUNT(property, name, style, foreground) +1
-    0 TARN_CSS_ATTRIBUTES(TARN_CSS_ATTRIBUTE_COUNT);
-#undef TARN_CSS_ATTRIBUTE_COUNT
+inline constexpr std::size_t kCssAttributeCount = 0 TARN_CSS_ATTRIBUTES(TARN_ATTRIBUTE_COUNTER);
 inline constexpr std::size_t kCssTokenKindCount =
     static_cast<std::size_t>(CssTokenKind::Number) + 1;
 
 // Colours style-sheet text: selectors, known and unknown property names, values, colours,
 // numbers, strings, symbols and comments, which continue over lines.
-class CssHighlighter : public CustomHighlighter {
+class CssHighlighter
+    : public LanguageHighlighter<CssTokenKind, CssTokenKind::End, kCssTokenKindCount> {
 public:
+    using Attribute = CssAttribute;
+
     CssHighlighter();
 
-    HighlighterAttributes& attribute(CssAttribute which) const {
-        return *attributes_[static_cast<std::size_t>(which)];
-    }
-#define TARN_CSS_ATTRIBUTE_ACCESSOR(property, name, style, foreground) \
-    HighlighterAttributes& property() const {                          \
-        return attribute(CssAttribute::property);                      \
-    }
-    TARN_CSS_ATTRIBUTES(TARN_CSS_ATTRIBUTE_ACCESSOR)
-#undef TARN_CSS_ATTRIBUTE_ACCESSOR
+    HighlighterAttributes& attribute(Attribute which) const { return attributes_[which]; }
+    TARN_CSS_ATTRIBUTES(TARN_ATTRIBUTE_ACCESSOR)
 
     HighlighterAttributes* defaultAttribute(GenericAttribute kind) const override;
-    bool isDefaultFilterStored() const override;
-    CharSet identifierChars() const override;
-    std::string sampleText() const override;
-    std::string languageName() const override;
 
-    bool atLineEnd() const override {
-        return kind_ == CssTokenKind::End;
-    }
     Range currentRange() const override {
         return inComment_ ? cssCommentRange(range_) : static_cast<Range>(range_);
     }
-    std::string_view tokenText() const override {
-        return {line_ + tokenStart_, position_ - tokenStart_};
-    }
-    const HighlighterAttributes* tokenAttribute() const override {
-        return kindAttributes_[static_cast<std::size_t>(kind_)];
-    }
-    int tokenKind() const override {
-        return static_cast<int>(kind_);
-    }
-    int tokenStart() const override {
-        return static_cast<int>(tokenStart_);
-    }
-    void nextToken() override;
+    void nextToken() final;
     void startLine(std::string_view text, int lineIndex) override;
     // Takes any value: of its low byte, bit 3 says whether a comment is open and bits 0-2 give
     // the range outside it; bits 0-2 that name no range scan like InBlock.
@@ -119,35 +89,18 @@ public:
     void clearRange() override;
 
 private:
-    // The byte at the offset; 0 at and past the end of the line, which ends it like a NUL.
-    unsigned char byteAt(std::size_t offset) const {
-        return offset < length_ ? static_cast<unsigned char>(line_[offset]) : 0;
-    }
-    // Advances over the bytes that the table marks, never past the end of the line.
-    void skipWhile(const std::array<bool, 256>& continues);
-
     void dispatch();
     void scanSelector();
-    void scanSpaceRun();
-    void scanLineBreak();
     void scanSymbol(CssRange next);
     void scanString();
-    void scanColor();
     void scanNumber();
     void scanSlash();
     void scanComment();
     void scanCommentBody();
     void scanWord();
 
-    std::array<HighlighterAttributes*, kCssAttributeCount> attributes_{};
-    std::array<const HighlighterAttributes*, kCssTokenKindCount> kindAttributes_{};
+    AttributeTable<CssAttribute, kCssAttributeCount> attributes_;
     KeywordHashEntryList properties_;
-
-    const char* line_ = "";
-    std::size_t length_ = 0;
-    std::size_t position_ = 0;
-    std::size_t tokenStart_ = 0;
-    CssTokenKind kind_ = CssTokenKind::End;
     // Outside a comment the current range; inside one the range it returns to.
     CssRange range_ = CssRange::Selector;
     bool inComment_ = false;

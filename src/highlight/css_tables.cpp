@@ -28,10 +28,6 @@ constexpr std::string_view kPropertyList =
     "vertical-align, visibility, voice-family, volume, white-space, widows, width, "
     "word-spacing, z-index";
 
-constexpr bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 constexpr std::uint8_t charValue(char c) {
     return kCssCharValue[static_cast<unsigned char>(c)];
 }

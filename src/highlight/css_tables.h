@@ -1,22 +1,15 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
+
+#include "highlight/byte_table.h"
 
 namespace tarn::highlight {
 
 // The value of a byte in a property name's hash: a letter its place in the alphabet (either
 // case), every other byte 0, among them "-" and the digits.
-inline constexpr std::array<std::uint8_t, 256> kCssCharValue = [] {
-    std::array<std::uint8_t, 256> values{};
-    for (int letter = 0; letter < 26; ++letter) {
-        values[std::size_t('A' + letter)] = std::uint8_t(letter + 1);
-        values[std::size_t('a' + letter)] = std::uint8_t(letter + 1);
-    }
-    return values;
-}();
+inline constexpr ByteValues kCssCharValue = alphabetPositions();
 
 // The property name that a word offers: the leading run of "-" and letters, then the decimal
 // digits right after that run. Its hash sums the run's character values and the digits' values

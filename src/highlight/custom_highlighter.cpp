@@ -4,13 +4,11 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "highlight/text_compare.h"
+
 namespace tarn::highlight {
 
 namespace {
-
-char foldCase(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
 
 // Orders names as the attribute list does: letters compared without regard to case.
 int compareNames(std::string_view a, std::string_view b) {

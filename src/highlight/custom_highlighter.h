@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +14,9 @@
 #include "highlight/highlighter_attributes.h"
 
 namespace tarn::highlight {
+
+template <class Which, std::size_t count>
+class AttributeTable;
 
 // The state a highlighter carries from the end of one line into the next. A host stores it per
 // line, compares it for equality and hands it back, never reading into it.
@@ -78,8 +82,8 @@ public:
     // Puts the highlighter into its state for the first line.
     virtual void clearRange();
 
-    // The current token in one piece.
-    Token token() const;
+    // The current token in one piece: what a host reads of each token, in one call.
+    virtual Token token() const;
     void scanToLineEnd();
 
     const CharSet& wordBreakChars() const { return wordBreakChars_; }
@@ -112,6 +116,10 @@ protected:
     void bindAttributeChanges();
 
 private:
+    // Registers the attributes of a concrete highlighter.
+    template <class Which, std::size_t count>
+    friend class AttributeTable;
+
     std::vector<std::unique_ptr<HighlighterAttributes>> attributes_;  // sorted by name
     HandlerChain<const ChangeSender&> changeChain_;
     HandlerChain<const CustomHighlighter&> removalChain_;

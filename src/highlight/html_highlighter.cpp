@@ -1,26 +1,10 @@
 #include "highlight/html_highlighter.h"
 
-#include <climits>
-
 #include "highlight/html_tables.h"
 
 namespace tarn::highlight {
 
 namespace {
-
-using ByteTable = std::array<bool, 256>;
-
-template <class Predicate>
-constexpr ByteTable byteTable(Predicate predicate) {
-    ByteTable table{};
-    for (unsigned byte = 0; byte < 256; ++byte)
-        table[byte] = predicate(static_cast<unsigned char>(byte));
-    return table;
-}
-
-constexpr bool endsLine(unsigned char c) {
-    return c == 0 || c == '\n' || c == '\r';
-}
 
 // What a byte starts when it is the first byte of a token.
 enum class ByteClass : std::uint8_t {
@@ -36,12 +20,7 @@ enum class ByteClass : std::uint8_t {
 };
 
 constexpr std::array<ByteClass, 256> kByteClass = [] {
-    std::array<ByteClass, 256> classes{};
-    for (unsigned byte = 0; byte < 256; ++byte)
-        classes[byte] = byte <= 32 ? ByteClass::spaceRun : ByteClass::word;
-    classes[0] = ByteClass::end;
-    classes['\n'] = ByteClass::lineBreak;
-    classes['\r'] = ByteClass::lineBreak;
+    std::array<ByteClass, 256> classes = byteClasses(ByteClass::word);
     classes['"'] = ByteClass::quote;
     classes['\''] = ByteClass::quote;
     classes['&'] = ByteClass::ampersand;
@@ -62,23 +41,10 @@ constexpr ByteTable kUnquotedValueContinues =
     byteTable([](unsigned char c) { return c >= 33 && c != '>'; });
 constexpr ByteTable kIdentifierContinues =
     byteTable([](unsigned char c) { return c >= 33 && c != '"' && c != '=' && c != '>'; });
-constexpr ByteTable kDecimalDigits =
-    byteTable([](unsigned char c) { return c >= '0' && c <= '9'; });
-constexpr ByteTable kHexadecimalDigits = byteTable([](unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-});
+constexpr ByteTable kDecimalDigits = byteTable(isDigit);
+constexpr ByteTable kHexadecimalDigits = byteTable(isHexadecimalDigit);
 
-struct AttributeDefaults {
-    const char* name;
-    FontStyles style;
-    Color foreground;
-};
-
-constexpr AttributeDefaults kAttributeDefaults[] = {
-#define TARN_HTML_ATTRIBUTE_DEFAULTS(property, name, style, foreground) {name, style, foreground},
-    TARN_HTML_ATTRIBUTES(TARN_HTML_ATTRIBUTE_DEFAULTS)
-#undef TARN_HTML_ATTRIBUTE_DEFAULTS
-};
+constexpr AttributeDefaults kAttributeDefaults[] = {TARN_HTML_ATTRIBUTES(TARN_ATTRIBUTE_DEFAULTS)};
 
 // The attribute each token kind is drawn with; the end of the line has none.
 constexpr std::pair<HtmlTokenKind, HtmlAttribute> kKindAttributes[] = {
@@ -93,75 +59,44 @@ constexpr std::pair<HtmlTokenKind, HtmlAttribute> kKindAttributes[] = {
     {HtmlTokenKind::Value, HtmlAttribute::valueAttri},
 };
 
-constexpr const char* kBuiltInFilter = "HTML Documents (*.htm;*.html)|*.htm;*.html";
+// The attribute a host gets for each generic kind; HTML has no strings.
+constexpr std::pair<GenericAttribute, HtmlAttribute> kGenericAttributes[] = {
+    {GenericAttribute::comment, HtmlAttribute::commentAttri},
+    {GenericAttribute::identifier, HtmlAttribute::identifierAttri},
+    {GenericAttribute::keyword, HtmlAttribute::keyAttri},
+    {GenericAttribute::whitespace, HtmlAttribute::spaceAttri},
+    {GenericAttribute::symbol, HtmlAttribute::symbolAttri},
+};
+
+constexpr LanguageDescription kDescription = {
+    .name = "HTML",
+    .builtInFilter = "HTML Documents (*.htm;*.html)|*.htm;*.html",
+    .sampleText =
+        "<!-- A short page -->\n"
+        "<html><body bgcolor=white>\n"
+        "<form action=\"send.php\" method=post>\n"
+        "  <input type=\"text\" name='first\n"
+        "  name'>\n"
+        "  <input type=submit value=\"Send &amp; wait\">\n"
+        "</form><shout>&copy; 2003</shout>\n"
+        "</body></html>",
+    .identifierChars = kLatin1IdentifierChars,
+};
 
 }  // namespace
 
-HtmlHighlighter::HtmlHighlighter() {
-    for (std::size_t i = 0; i < attributes_.size(); ++i) {
-        const AttributeDefaults& defaults = kAttributeDefaults[i];
-        HighlighterAttributes& attribute =
-            registerAttribute(std::make_unique<HighlighterAttributes>(defaults.name));
-        attribute.setStyle(defaults.style);
-        attribute.setForeground(defaults.foreground);
-        attributes_[i] = &attribute;
-    }
-    for (const auto& [kind, which] : kKindAttributes)
-        kindAttributes_[static_cast<std::size_t>(kind)] = &attribute(which);
+HtmlHighlighter::HtmlHighlighter()
+    : LanguageHighlighter(kDescription), attributes_(*this, kAttributeDefaults) {
+    drawKinds(kKindAttributes, attributes_);
     bindAttributeChanges();
 }
 
 HighlighterAttributes* HtmlHighlighter::defaultAttribute(GenericAttribute kind) const {
-    switch (kind) {
-        case GenericAttribute::comment:
-            return &commentAttri();
-        case GenericAttribute::identifier:
-            return &identifierAttri();
-        case GenericAttribute::keyword:
-            return &keyAttri();
-        case GenericAttribute::whitespace:
-            return &spaceAttri();
-        case GenericAttribute::symbol:
-            return &symbolAttri();
-        case GenericAttribute::string:
-            break;
-    }
-    return nullptr;
-}
-
-bool HtmlHighlighter::isDefaultFilterStored() const {
-    return defaultFilter() != kBuiltInFilter;
-}
-
-CharSet HtmlHighlighter::identifierChars() const {
-    return CharSet{"_"}
-        .insertRange('0', '9')
-        .insertRange('A', 'Z')
-        .insertRange('a', 'z')
-        .insertRange(192, 214)
-        .insertRange(216, 246)
-        .insertRange(248, 255);
-}
-
-std::string HtmlHighlighter::sampleText() const {
-    return "<!-- A short page -->\n"
-           "<html><body bgcolor=white>\n"
-           "<form action=\"send.php\" method=post>\n"
-           "  <input type=\"text\" name='first\n"
-           "  name'>\n"
-           "  <input type=submit value=\"Send &amp; wait\">\n"
-           "</form><shout>&copy; 2003</shout>\n"
-           "</body></html>";
-}
-
-std::string HtmlHighlighter::languageName() const {
-    return "HTML";
+    return attributes_.answerFor(kind, kGenericAttributes);
 }
 
 void HtmlHighlighter::startLine(std::string_view text, int) {
-    line_ = text.data();
-    length_ = std::min<std::size_t>(text.size(), INT_MAX);
-    position_ = 0;
+    beginLine(text);
     pendingReferenceLength_ = 0;
     nextToken();
 }
@@ -175,13 +110,8 @@ void HtmlHighlighter::clearRange() {
     restoreRange(static_cast<Range>(HtmlRange::InText));
 }
 
-void HtmlHighlighter::skipWhile(const std::array<bool, 256>& continues) {
-    while (position_ < length_ && continues[static_cast<unsigned char>(line_[position_])])
-        ++position_;
-}
-
 void HtmlHighlighter::nextToken() {
-    tokenStart_ = position_;
+    beginToken();
     switch (range_) {
         case HtmlRange::InComment:
             scanComment();
@@ -208,10 +138,10 @@ void HtmlHighlighter::dispatch() {
             kind_ = HtmlTokenKind::End;
             break;
         case ByteClass::spaceRun:
-            scanSpaceRun();
+            scanRun(HtmlTokenKind::Space, kSpaceRunContinues);
             break;
         case ByteClass::lineBreak:
-            scanLineBreak();
+            scanLineBreak(HtmlTokenKind::Space);
             break;
         case ByteClass::quote:
             scanValue();
@@ -232,18 +162,6 @@ void HtmlHighlighter::dispatch() {
             scanWord();
             break;
     }
-}
-
-void HtmlHighlighter::scanSpaceRun() {
-    kind_ = HtmlTokenKind::Space;
-    ++position_;
-    skipWhile(kSpaceRunContinues);
-}
-
-// A lone LF or CR is one space token; CR LF is one token.
-void HtmlHighlighter::scanLineBreak() {
-    kind_ = HtmlTokenKind::Space;
-    if (byteAt(position_++) == '\r' && byteAt(position_) == '\n') ++position_;
 }
 
 void HtmlHighlighter::scanTagOpen() {
@@ -298,20 +216,14 @@ void HtmlHighlighter::scanText() {
         if (byteAt(position_ + 1) == '#') {
             const std::size_t ampersand = position_;
             position_ += 2;
-            if (byteAt(position_) == 'x' || byteAt(position_) == 'X') {
-                ++position_;
-                skipWhile(kHexadecimalDigits);
-            } else {
-                skipWhile(kDecimalDigits);
-            }
+            skipReferenceDigits();
             if (byteAt(position_) == ';') {
                 position_ = ampersand;
                 range_ = HtmlRange::EntityPending;
             }
             return;
         }
-        pendingReferenceLength_ =
-            htmlNamedReferenceLength({line_ + position_, length_ - position_});
+        pendingReferenceLength_ = htmlNamedReferenceLength(rest());
         if (pendingReferenceLength_ != 0) {
             range_ = HtmlRange::EntityPending;
             return;
@@ -348,12 +260,7 @@ void HtmlHighlighter::scanReference() {
 void HtmlHighlighter::scanNumericReference() {
     ++position_;
     if (byteAt(position_) == '#') ++position_;
-    if (byteAt(position_) == 'x' || byteAt(position_) == 'X') {
-        ++position_;
-        skipWhile(kHexadecimalDigits);
-    } else {
-        skipWhile(kDecimalDigits);
-    }
+    skipReferenceDigits();
     if (byteAt(position_) == ';') {
         ++position_;
         kind_ = HtmlTokenKind::Entity;
@@ -362,14 +269,23 @@ void HtmlHighlighter::scanNumericReference() {
     }
 }
 
+// The digits of a numeric reference: hexadecimal after an "x" or "X", else decimal.
+void HtmlHighlighter::skipReferenceDigits() {
+    if (byteAt(position_) == 'x' || byteAt(position_) == 'X') {
+        ++position_;
+        skipWhile(kHexadecimalDigits);
+    } else {
+        skipWhile(kDecimalDigits);
+    }
+}
+
 void HtmlHighlighter::scanWord() {
     switch (range_) {
         case HtmlRange::TagName: {
-            const HtmlTagCandidate candidate =
-                htmlTagCandidate({line_ + position_, length_ - position_});
+            const HtmlTagCandidate candidate = htmlTagCandidate(rest());
             if (candidate.hash >= kHtmlTagHashLimit)
                 kind_ = HtmlTokenKind::Identifier;
-            else if (isHtmlTagName({line_ + position_, candidate.length}, candidate.hash))
+            else if (isHtmlTagName(rest().substr(0, candidate.length), candidate.hash))
                 kind_ = HtmlTokenKind::Key;
             else
                 kind_ = HtmlTokenKind::UnknownTag;
@@ -378,15 +294,11 @@ void HtmlHighlighter::scanWord() {
             break;
         }
         case HtmlRange::AfterEquals:
-            kind_ = HtmlTokenKind::Value;
             range_ = HtmlRange::InTag;
-            ++position_;
-            skipWhile(kUnquotedValueContinues);
+            scanRun(HtmlTokenKind::Value, kUnquotedValueContinues);
             break;
         default:
-            kind_ = HtmlTokenKind::Identifier;
-            ++position_;
-            skipWhile(kIdentifierContinues);
+            scanRun(HtmlTokenKind::Identifier, kIdentifierContinues);
             break;
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "highlight/custom_highlighter.h"
+#include "highlight/attribute_table.h"
+#include "highlight/language_highlighter.h"
 
 namespace tarn::highlight {
 
@@ -49,93 +49,46 @@ enum class HtmlRange : std::uint8_t {
     X(valueAttri, "Value", {}, 0xFF8000)                 \
     X(andAttri, "Escape Ampersand", {fsBold}, 0x00FF00)
 
-enum class HtmlAttribute {
-#define TARN_HTML_ATTRIBUTE_ENUM(property, name, style, foreground) property,
-    TARN_HTML_ATTRIBUTES(TARN_HTML_ATTRIBUTE_ENUM)
-#undef TARN_HTML_ATTRIBUTE_ENUM
-};
+enum class HtmlAttribute { TARN_HTML_ATTRIBUTES(TARN_ATTRIBUTE_ENUMERATOR) };
 
-inline constexpr std::size_t kHtmlAttributeCount =
-#define TARN_HTML_ATTRIBUTE_COUNT(property, name, style, foreground) +1
-    0 TARN_HTML_ATTRIBUTES(TARN_HTML_ATTRIBUTE_COUNT);
-#undef TARN_HTML_ATTRIBUTE_COUNT
+inline constexpr std::size_t kHtmlAttributeCount = 0 TARN_HTML_ATTRIBUTES(TARN_ATTRIBUTE_COUNTER);
 inline constexpr std::size_t kHtmlTokenKindCount =
     static_cast<std::size_t>(HtmlTokenKind::Value) + 1;
 
 // Colours HTML source: text, tags with known and unknown names, attribute names and values
 // (quoted values and comments continue over lines) and character references.
-class HtmlHighlighter : public CustomHighlighter {
+class HtmlHighlighter
+    : public LanguageHighlighter<HtmlTokenKind, HtmlTokenKind::End, kHtmlTokenKindCount> {
 public:
+    using Attribute = HtmlAttribute;
+
     HtmlHighlighter();
 
-    HighlighterAttributes& attribute(HtmlAttribute which) const {
-        return *attributes_[static_cast<std::size_t>(which)];
-    }
-#define TARN_HTML_ATTRIBUTE_ACCESSOR(property, name, style, foreground) \
-    HighlighterAttributes& property() const {                           \
-        return attribute(HtmlAttribute::property);                      \
-    }
-    TARN_HTML_ATTRIBUTES(TARN_HTML_ATTRIBUTE_ACCESSOR)
-#undef TARN_HTML_ATTRIBUTE_ACCESSOR
+    HighlighterAttributes& attribute(Attribute which) const { return attributes_[which]; }
+    TARN_HTML_ATTRIBUTES(TARN_ATTRIBUTE_ACCESSOR)
 
     HighlighterAttributes* defaultAttribute(GenericAttribute kind) const override;
-    bool isDefaultFilterStored() const override;
-    CharSet identifierChars() const override;
-    std::string sampleText() const override;
-    std::string languageName() const override;
 
-    bool atLineEnd() const override {
-        return kind_ == HtmlTokenKind::End;
-    }
-    Range currentRange() const override {
-        return static_cast<Range>(range_);
-    }
-    std::string_view tokenText() const override {
-        return {line_ + tokenStart_, position_ - tokenStart_};
-    }
-    const HighlighterAttributes* tokenAttribute() const override {
-        return kindAttributes_[static_cast<std::size_t>(kind_)];
-    }
-    int tokenKind() const override {
-        return static_cast<int>(kind_);
-    }
-    int tokenStart() const override {
-        return static_cast<int>(tokenStart_);
-    }
-    void nextToken() override;
+    Range currentRange() const override { return static_cast<Range>(range_); }
+    void nextToken() final;
     void startLine(std::string_view text, int lineIndex) override;
     void restoreRange(Range range) override;
     void clearRange() override;
 
 private:
-    // The byte at the offset; 0 at and past the end of the line, which ends it like a NUL.
-    unsigned char byteAt(std::size_t offset) const {
-        return offset < length_ ? static_cast<unsigned char>(line_[offset]) : 0;
-    }
-    // Advances over the bytes that the table marks, never past the end of the line.
-    void skipWhile(const std::array<bool, 256>& continues);
-
     void dispatch();
-    void scanSpaceRun();
-    void scanLineBreak();
     void scanTagOpen();
     void scanSymbol(HtmlRange next);
     void scanComment();
     void scanText();
     void scanReference();
     void scanNumericReference();
+    void skipReferenceDigits();
     void scanWord();
     void scanValue();
     void scanQuoted(char closingQuote);
 
-    std::array<HighlighterAttributes*, kHtmlAttributeCount> attributes_{};
-    std::array<const HighlighterAttributes*, kHtmlTokenKindCount> kindAttributes_{};
-
-    const char* line_ = "";
-    std::size_t length_ = 0;
-    std::size_t position_ = 0;
-    std::size_t tokenStart_ = 0;
-    HtmlTokenKind kind_ = HtmlTokenKind::End;
+    AttributeTable<HtmlAttribute, kHtmlAttributeCount> attributes_;
     HtmlRange range_ = HtmlRange::InText;
     // The length of the named reference that the text scan found right at the position, for the
     // reference token that follows it; 0 when none.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "highlight/keyword_slots.h"
+#include "highlight/text_compare.h"
+
 namespace tarn::highlight {
 
 namespace {
@@ -58,10 +61,6 @@ constexpr std::array<std::string_view, 249> kReferenceNames = {
     "oslash", "ugrave",  "uacute",  "ucirc",  "uuml",     "yacute",  "thorn",  "yuml",   "euro",
     "OElig",  "oelig",   "scaron",  "Scaron", "fnof",     "circ"};
 
-constexpr bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 constexpr std::uint8_t charValue(char c) {
     return kHtmlCharValue[static_cast<unsigned char>(c)];
 }
@@ -85,41 +84,24 @@ constexpr bool hasClosingForm(std::string_view name) {
                      name) == kTagNamesWithoutClosingForm.end();
 }
 
-constexpr std::size_t kTagNameCount = 202;
+constexpr std::size_t kTagNameCount =
+    kOpeningTagNames.size() +
+    std::count_if(kOpeningTagNames.begin(), kOpeningTagNames.end(), hasClosingForm);
+static_assert(kTagNameCount == 202);
 
-// Every tag name at the slot of its hash: the names of slot h are names[first[h] .. first[h+1]).
-struct TagSlots {
+constexpr std::array<TagName, kTagNameCount> kTagNames = [] {
     std::array<TagName, kTagNameCount> names{};
-    std::array<std::uint8_t, kHtmlTagHashLimit + 1> first{};
-};
-
-constexpr TagSlots buildTagSlots() {
-    TagSlots slots;
     std::size_t count = 0;
     for (const std::string_view name : kOpeningTagNames) {
-        slots.names[count++] = {name, false};
-        if (hasClosingForm(name)) slots.names[count++] = {name, true};
+        names[count++] = {name, false};
+        if (hasClosingForm(name)) names[count++] = {name, true};
     }
-    std::array<std::size_t, kTagNameCount> hashes{};
-    for (std::size_t i = 0; i < count; ++i)
-        hashes[i] = slots.names[i].hash();
-    // Sorts by hash (an insertion sort keeps the steps of the constant evaluation few).
-    for (std::size_t i = 1; i < count; ++i) {
-        for (std::size_t j = i; j > 0 && hashes[j - 1] > hashes[j]; --j) {
-            std::swap(hashes[j - 1], hashes[j]);
-            std::swap(slots.names[j - 1], slots.names[j]);
-        }
-    }
-    std::size_t placed = 0;
-    for (std::size_t hash = 0; hash <= kHtmlTagHashLimit; ++hash) {
-        slots.first[hash] = std::uint8_t(placed);
-        while (placed < count && hashes[placed] == hash)
-            ++placed;
-    }
-    return slots;
-}
+    return names;
+}();
 
-constexpr TagSlots kTagSlots = buildTagSlots();
+// Every tag name at the slot of its hash.
+constexpr KeywordSlots<TagName, kTagNameCount, kHtmlTagHashLimit> kTagSlots(
+    kTagNames, [](const TagName& name) { return name.hash(); });
 
 constexpr bool matchesTagName(std::string_view candidate, const TagName& name) {
     if (candidate.size() != name.length()) return false;
@@ -133,33 +115,27 @@ constexpr bool matchesTagName(std::string_view candidate, const TagName& name) {
     return true;
 }
 
-// Every name has a slot below the limit, and no two names of a slot match the same candidate,
-// so the order of the comparisons within a slot never matters.
-constexpr bool tagSlotsAreSound() {
-    if (kTagSlots.first[kHtmlTagHashLimit] != kTagNameCount) return false;
-    for (std::size_t hash = 0; hash < kHtmlTagHashLimit; ++hash) {
-        for (std::size_t i = kTagSlots.first[hash]; i < kTagSlots.first[hash + 1]; ++i) {
-            for (std::size_t j = i + 1; j < kTagSlots.first[hash + 1]; ++j) {
-                const TagName& a = kTagSlots.names[i];
-                const TagName& b = kTagSlots.names[j];
-                if (a.closing == b.closing && matchesTagName(a.openingName, {b.openingName, false}))
-                    return false;
-            }
-        }
-    }
-    return true;
-}
-static_assert(tagSlotsAreSound());
+// No two names of a slot match the same candidate, so the order of the comparisons within a
+// slot never matters.
+static_assert(kTagSlots.noTwoInASlot([](const TagName& a, const TagName& b) {
+    return a.closing == b.closing && matchesTagName(a.openingName, {b.openingName, false});
+}));
 
-// The reference names sorted, for a binary search. Each name ends at its ";", so at most one
-// name can match at a position, and a search finds the same entry as a walk in table order.
-constexpr std::array<std::string_view, 249> kSortedReferenceNames = [] {
-    std::array<std::string_view, 249> names = kReferenceNames;
-    std::sort(names.begin(), names.end());
-    return names;
-}();
-static_assert(std::adjacent_find(kSortedReferenceNames.begin(), kSortedReferenceNames.end()) ==
-              kSortedReferenceNames.end());
+// The reference names at the slots of their hashes, the sums of their bytes. Each name ends at its
+// ";", so at most one name can match at a position, and a lookup finds the same entry as a walk in
+// table order.
+constexpr std::size_t kReferenceHashLimit = 1024;
+
+constexpr std::size_t referenceHash(std::string_view name) {
+    std::size_t sum = 0;
+    for (const char c : name)
+        sum += static_cast<unsigned char>(c);
+    return sum;
+}
+
+constexpr KeywordSlots<std::string_view, kReferenceNames.size(), kReferenceHashLimit>
+    kReferenceSlots(kReferenceNames, referenceHash);
+static_assert(kReferenceSlots.noTwoInASlot(sameBytes));
 
 constexpr std::size_t kLongestReferenceName =
     std::max_element(kReferenceNames.begin(), kReferenceNames.end(),
@@ -187,19 +163,21 @@ HtmlTagCandidate htmlTagCandidate(std::string_view text) {
 }
 
 bool isHtmlTagName(std::string_view candidate, std::size_t hash) {
-    for (std::size_t i = kTagSlots.first[hash]; i < kTagSlots.first[hash + 1]; ++i) {
-        if (matchesTagName(candidate, kTagSlots.names[i])) return true;
-    }
-    return false;
+    return kTagSlots.find(hash, [candidate](const TagName& name) {
+        return matchesTagName(candidate, name);
+    }) != nullptr;
 }
 
 std::size_t htmlNamedReferenceLength(std::string_view text) {
     const std::size_t semicolon = text.substr(0, kLongestReferenceName + 2).find(';');
     if (semicolon == std::string_view::npos || semicolon < 2 || text[0] != '&') return 0;
     const std::string_view name = text.substr(1, semicolon - 1);
-    return std::binary_search(kSortedReferenceNames.begin(), kSortedReferenceNames.end(), name)
-               ? semicolon + 1
-               : 0;
+    const std::size_t hash = referenceHash(name);
+    if (hash >= kReferenceHashLimit) return 0;
+    const bool known = kReferenceSlots.find(hash, [name](std::string_view listed) {
+        return sameBytes(listed, name);
+    }) != nullptr;
+    return known ? semicolon + 1 : 0;
 }
 
 }  // namespace tarn::highlight

@@ -1,22 +1,18 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
+
+#include "highlight/byte_table.h"
 
 namespace tarn::highlight {
 
 // The value of a byte in a tag name's hash: "!" 123, "/" 122, a letter its place in the alphabet
 // (either case), every other byte 0.
-inline constexpr std::array<std::uint8_t, 256> kHtmlCharValue = [] {
-    std::array<std::uint8_t, 256> values{};
+inline constexpr ByteValues kHtmlCharValue = [] {
+    ByteValues values = alphabetPositions();
     values['!'] = 123;
     values['/'] = 122;
-    for (int letter = 0; letter < 26; ++letter) {
-        values[std::size_t('A' + letter)] = std::uint8_t(letter + 1);
-        values[std::size_t('a' + letter)] = std::uint8_t(letter + 1);
-    }
     return values;
 }();
 

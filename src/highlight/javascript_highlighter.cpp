@@ -1,7 +1,6 @@
 #include "highlight/javascript_highlighter.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include "highlight/javascript_tables.h"
@@ -9,28 +8,6 @@
 namespace tarn::highlight {
 
 namespace {
-
-using ByteTable = std::array<bool, 256>;
-
-template <class Predicate>
-constexpr ByteTable byteTable(Predicate predicate) {
-    ByteTable table{};
-    for (unsigned byte = 0; byte < 256; ++byte)
-        table[byte] = predicate(static_cast<unsigned char>(byte));
-    return table;
-}
-
-constexpr bool endsLine(unsigned char c) {
-    return c == 0 || c == '\n' || c == '\r';
-}
-
-constexpr bool isDigit(unsigned char c) {
-    return c >= '0' && c <= '9';
-}
-
-constexpr bool isHexadecimalLetter(unsigned char c) {
-    return (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
 
 // What a byte starts when it is the first byte of a token.
 enum class ByteClass : std::uint8_t {
@@ -52,21 +29,16 @@ enum class ByteClass : std::uint8_t {
 };
 
 constexpr std::array<ByteClass, 256> kByteClass = [] {
-    std::array<ByteClass, 256> classes{};
-    for (unsigned byte = 0; byte < 256; ++byte)
-        classes[byte] = byte <= 32 ? ByteClass::spaceRun : ByteClass::unknown;
+    std::array<ByteClass, 256> classes = byteClasses(ByteClass::unknown);
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (isDigit(c))
+            classes[c] = ByteClass::number;
+        else if (isAsciiWordByte(c))
+            classes[c] = ByteClass::word;
+    }
     for (const unsigned char symbol : std::string_view("!(),:;<=>?[]{}~"))
         classes[symbol] = ByteClass::symbol;
-    for (unsigned byte = '0'; byte <= '9'; ++byte)
-        classes[byte] = ByteClass::number;
-    for (unsigned letter = 0; letter < 26; ++letter) {
-        classes['A' + letter] = ByteClass::word;
-        classes['a' + letter] = ByteClass::word;
-    }
-    classes['_'] = ByteClass::word;
-    classes[0] = ByteClass::end;
-    classes['\n'] = ByteClass::lineBreak;
-    classes['\r'] = ByteClass::lineBreak;
     classes['"'] = ByteClass::string;
     classes['\''] = ByteClass::string;
     classes['%'] = ByteClass::symbolOrAssign;
@@ -83,23 +55,13 @@ constexpr std::array<ByteClass, 256> kByteClass = [] {
 // A space run takes every further control character and space but NUL and line breaks.
 constexpr ByteTable kSpaceRunContinues =
     byteTable([](unsigned char c) { return c <= 32 && !endsLine(c); });
-constexpr ByteTable kWordBytes = byteTable([](unsigned char c) {
-    return isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-});
+constexpr ByteTable kWordBytes = byteTable(isAsciiWordByte);
 constexpr ByteTable kLineCommentContinues = byteTable([](unsigned char c) { return !endsLine(c); });
 constexpr ByteTable kBlockCommentContinues =
     byteTable([](unsigned char c) { return !endsLine(c) && c != '*'; });
 
-struct AttributeDefaults {
-    const char* name;
-    FontStyles style;
-};
-
 constexpr AttributeDefaults kAttributeDefaults[] = {
-#define TARN_JSCRIPT_ATTRIBUTE_DEFAULTS(property, name, style) {name, style},
-    TARN_JSCRIPT_ATTRIBUTES(TARN_JSCRIPT_ATTRIBUTE_DEFAULTS)
-#undef TARN_JSCRIPT_ATTRIBUTE_DEFAULTS
-};
+    TARN_JSCRIPT_ATTRIBUTES(TARN_ATTRIBUTE_DEFAULTS)};
 
 // The attribute each token kind is drawn with; the end of the line has none.
 constexpr std::pair<JScriptTokenKind, JScriptAttribute> kKindAttributes[] = {
@@ -115,76 +77,46 @@ constexpr std::pair<JScriptTokenKind, JScriptAttribute> kKindAttributes[] = {
     {JScriptTokenKind::Event, JScriptAttribute::eventAttri},
 };
 
-constexpr const char* kBuiltInFilter = "Javascript Files (*.js)|*.js";
+constexpr std::pair<GenericAttribute, JScriptAttribute> kGenericAttributes[] = {
+    {GenericAttribute::comment, JScriptAttribute::commentAttri},
+    {GenericAttribute::identifier, JScriptAttribute::identifierAttri},
+    {GenericAttribute::keyword, JScriptAttribute::keyAttri},
+    {GenericAttribute::string, JScriptAttribute::stringAttri},
+    {GenericAttribute::whitespace, JScriptAttribute::spaceAttri},
+    {GenericAttribute::symbol, JScriptAttribute::symbolAttri},
+};
+
+constexpr LanguageDescription kDescription = {
+    .name = "JavaScript",
+    .builtInFilter = "Javascript Files (*.js)|*.js",
+    .sampleText =
+        "// Sums the prices of the form\n"
+        "function total(form) {\n"
+        "  var sum = 0;\n"
+        "  for (var i = 0; i < form.elements.length; i++)\n"
+        "    sum += parseFloat(form.elements[i].value) * 1.5;\n"
+        "  alert(\"Total: \" + sum); /* shown\n"
+        "     at once */\n"
+        "  return sum @ 0x1F;\n"
+        "}",
+    .identifierChars = kLatin1IdentifierChars,
+};
 
 }  // namespace
 
-JScriptHighlighter::JScriptHighlighter() {
-    for (std::size_t i = 0; i < attributes_.size(); ++i) {
-        const AttributeDefaults& defaults = kAttributeDefaults[i];
-        HighlighterAttributes& attribute =
-            registerAttribute(std::make_unique<HighlighterAttributes>(defaults.name));
-        attribute.setStyle(defaults.style);
-        attributes_[i] = &attribute;
-    }
-    for (const auto& [kind, which] : kKindAttributes)
-        kindAttributes_[static_cast<std::size_t>(kind)] = &attribute(which);
+JScriptHighlighter::JScriptHighlighter()
+    : LanguageHighlighter(kDescription), attributes_(*this, kAttributeDefaults) {
+    drawKinds(kKindAttributes, attributes_);
     bindAttributeChanges();
-    setDefaultFilter(kBuiltInFilter);
+    setDefaultFilter(kDescription.builtInFilter);
 }
 
 HighlighterAttributes* JScriptHighlighter::defaultAttribute(GenericAttribute kind) const {
-    switch (kind) {
-        case GenericAttribute::comment:
-            return &commentAttri();
-        case GenericAttribute::identifier:
-            return &identifierAttri();
-        case GenericAttribute::keyword:
-            return &keyAttri();
-        case GenericAttribute::string:
-            return &stringAttri();
-        case GenericAttribute::whitespace:
-            return &spaceAttri();
-        case GenericAttribute::symbol:
-            return &symbolAttri();
-    }
-    return nullptr;
-}
-
-bool JScriptHighlighter::isDefaultFilterStored() const {
-    return defaultFilter() != kBuiltInFilter;
-}
-
-CharSet JScriptHighlighter::identifierChars() const {
-    return CharSet{"_"}
-        .insertRange('0', '9')
-        .insertRange('A', 'Z')
-        .insertRange('a', 'z')
-        .insertRange(192, 214)
-        .insertRange(216, 246)
-        .insertRange(248, 255);
-}
-
-std::string JScriptHighlighter::sampleText() const {
-    return "// Sums the prices of the form\n"
-           "function total(form) {\n"
-           "  var sum = 0;\n"
-           "  for (var i = 0; i < form.elements.length; i++)\n"
-           "    sum += parseFloat(form.elements[i].value) * 1.5;\n"
-           "  alert(\"Total: \" + sum); /* shown\n"
-           "     at once */\n"
-           "  return sum @ 0x1F;\n"
-           "}";
-}
-
-std::string JScriptHighlighter::languageName() const {
-    return "JavaScript";
+    return attributes_.answerFor(kind, kGenericAttributes);
 }
 
 void JScriptHighlighter::startLine(std::string_view text, int) {
-    line_ = text.data();
-    length_ = std::min<std::size_t>(text.size(), INT_MAX);
-    position_ = 0;
+    beginLine(text);
     nextToken();
 }
 
@@ -196,15 +128,10 @@ void JScriptHighlighter::clearRange() {
     range_ = JScriptRange::Normal;
 }
 
-void JScriptHighlighter::skipWhile(const std::array<bool, 256>& continues) {
-    while (position_ < length_ && continues[static_cast<unsigned char>(line_[position_])])
-        ++position_;
-}
-
 // Inside a block comment a line break still is a space token of its own, so that the scan moves
 // on and the comment goes on after it.
 void JScriptHighlighter::nextToken() {
-    tokenStart_ = position_;
+    beginToken();
     if (range_ == JScriptRange::InComment && !endsLine(byteAt(position_))) {
         kind_ = JScriptTokenKind::Comment;
         scanBlockComment();
@@ -219,10 +146,10 @@ void JScriptHighlighter::dispatch() {
             kind_ = JScriptTokenKind::End;
             break;
         case ByteClass::spaceRun:
-            scanSpaceRun();
+            scanRun(JScriptTokenKind::Space, kSpaceRunContinues);
             break;
         case ByteClass::lineBreak:
-            scanLineBreak();
+            scanLineBreak(JScriptTokenKind::Space);
             break;
         case ByteClass::string:
             scanString();
@@ -262,18 +189,6 @@ void JScriptHighlighter::dispatch() {
             scanWord();
             break;
     }
-}
-
-void JScriptHighlighter::scanSpaceRun() {
-    kind_ = JScriptTokenKind::Space;
-    ++position_;
-    skipWhile(kSpaceRunContinues);
-}
-
-// A lone LF or CR is one space token; CR LF is one token.
-void JScriptHighlighter::scanLineBreak() {
-    kind_ = JScriptTokenKind::Space;
-    if (byteAt(position_++) == '\r' && byteAt(position_) == '\n') ++position_;
 }
 
 void JScriptHighlighter::scanSymbol(std::size_t length) {
@@ -343,7 +258,7 @@ void JScriptHighlighter::scanNumber() {
         } else if (c == 'x' || c == 'X') {
             const unsigned char next = byteAt(position_ + 1);
             const bool afterLeadingZero = position_ == start + 1 && line_[start] == '0';
-            if (!afterLeadingZero || !(isDigit(next) || isHexadecimalLetter(next))) return;
+            if (!afterLeadingZero || !isHexadecimalDigit(next)) return;
             hexadecimal = true;
         } else if (isHexadecimalLetter(c)) {
             if (!hexadecimal) return;

@@ -1,6 +1,8 @@
 #include "highlight/javascript_tables.h"
 
-#include <algorithm>
+#include "highlight/keyword_slots.h"
+#include "highlight/text_compare.h"
+#include "highlight/word_list.h"
 
 namespace tarn::highlight {
 
@@ -56,22 +58,6 @@ struct Keyword {
     JScriptTokenKind kind;
 };
 
-// Calls visit(word) for each word of a space-separated list, in order.
-template <class Visit>
-constexpr void forEachWord(std::string_view list, Visit visit) {
-    while (!list.empty()) {
-        const std::size_t end = std::min(list.find(' '), list.size());
-        if (end > 0) visit(list.substr(0, end));
-        list.remove_prefix(std::min(end + 1, list.size()));
-    }
-}
-
-constexpr std::size_t wordCount(std::string_view list) {
-    std::size_t count = 0;
-    forEachWord(list, [&](std::string_view) { ++count; });
-    return count;
-}
-
 static_assert(wordCount(kReservedWords) == 63 && wordCount(kEventNames) == 20 &&
               wordCount(kNonReservedKeywords) == 316);
 
@@ -79,60 +65,30 @@ constexpr std::size_t kKeywordCount =
     wordCount(kReservedWords) + wordCount(kEventNames) + wordCount(kNonReservedKeywords);
 
 constexpr std::size_t wordHash(std::string_view word) {
-    std::size_t hash = 0;
-    for (const char c : word)
-        hash += kJScriptCharHash[static_cast<unsigned char>(c)];
-    return hash;
+    return sumOfValues(kJScriptCharHash, word);
 }
 
-// Every keyword at the slot of its hash: the keywords of slot h are keywords[first[h] ..
-// first[h+1]).
-struct KeywordSlots {
+constexpr std::array<Keyword, kKeywordCount> kKeywords = [] {
     std::array<Keyword, kKeywordCount> keywords{};
-    std::array<std::uint16_t, kJScriptKeywordHashLimit + 1> first{};
-};
-
-// A counting sort by hash: few steps for the constant evaluation.
-constexpr KeywordSlots buildKeywordSlots() {
-    std::array<Keyword, kKeywordCount> all{};
     std::size_t count = 0;
     const auto addAll = [&](std::string_view list, JScriptTokenKind kind) {
-        forEachWord(list, [&](std::string_view word) { all[count++] = {word, kind}; });
+        forEachWord(list, [&](std::string_view word) { keywords[count++] = {word, kind}; });
     };
     addAll(kReservedWords, JScriptTokenKind::Key);
     addAll(kEventNames, JScriptTokenKind::Event);
     addAll(kNonReservedKeywords, JScriptTokenKind::NonReservedKey);
+    return keywords;
+}();
 
-    // The slot of a keyword whose hash is at or beyond the limit lies outside these arrays,
-    // which stops the compilation.
-    std::array<std::size_t, kJScriptKeywordHashLimit + 1> next{};
-    for (const Keyword& keyword : all)
-        ++next[wordHash(keyword.text) + 1];
-    for (std::size_t hash = 1; hash <= kJScriptKeywordHashLimit; ++hash)
-        next[hash] += next[hash - 1];
-    KeywordSlots slots;
-    for (std::size_t hash = 0; hash <= kJScriptKeywordHashLimit; ++hash)
-        slots.first[hash] = std::uint16_t(next[hash]);
-    for (const Keyword& keyword : all)
-        slots.keywords[next[wordHash(keyword.text)]++] = keyword;
-    return slots;
-}
-
-constexpr KeywordSlots kKeywordSlots = buildKeywordSlots();
+// Every keyword at the slot of its hash.
+constexpr KeywordSlots<Keyword, kKeywordCount, kJScriptKeywordHashLimit> kKeywordSlots(
+    kKeywords, [](const Keyword& keyword) { return wordHash(keyword.text); });
 
 // No keyword is listed twice, so a slot never has two answers for one word and the order of its
 // comparisons does not matter.
-constexpr bool keywordSlotsAreSound() {
-    for (std::size_t hash = 0; hash < kJScriptKeywordHashLimit; ++hash) {
-        for (std::size_t i = kKeywordSlots.first[hash]; i < kKeywordSlots.first[hash + 1]; ++i) {
-            for (std::size_t j = i + 1; j < kKeywordSlots.first[hash + 1]; ++j) {
-                if (kKeywordSlots.keywords[i].text == kKeywordSlots.keywords[j].text) return false;
-            }
-        }
-    }
-    return true;
-}
-static_assert(keywordSlotsAreSound());
+static_assert(kKeywordSlots.noTwoInASlot([](const Keyword& a, const Keyword& b) {
+    return a.text == b.text;
+}));
 static_assert(wordHash("E") == 5 && wordHash("if") == 15 && wordHash("for") == 39 &&
               wordHash("onLoad") == 61 && wordHash("POSITIVE_INFINITY") == 252);
 
@@ -140,10 +96,9 @@ static_assert(wordHash("E") == 5 && wordHash("if") == 15 && wordHash("for") == 3
 
 JScriptTokenKind jScriptWordKind(std::string_view word, std::size_t hash) {
     if (hash >= kJScriptKeywordHashLimit) return JScriptTokenKind::Identifier;
-    for (std::size_t i = kKeywordSlots.first[hash]; i < kKeywordSlots.first[hash + 1]; ++i) {
-        if (kKeywordSlots.keywords[i].text == word) return kKeywordSlots.keywords[i].kind;
-    }
-    return JScriptTokenKind::Identifier;
+    const Keyword* keyword = kKeywordSlots.find(
+        hash, [word](const Keyword& listed) { return sameBytes(listed.text, word); });
+    return keyword ? keyword->kind : JScriptTokenKind::Identifier;
 }
 
 }  // namespace tarn::highlight

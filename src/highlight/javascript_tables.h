@@ -1,22 +1,17 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
+#include "highlight/byte_table.h"
 #include "highlight/javascript_highlighter.h"
 
 namespace tarn::highlight {
 
 // The value of a byte in a word's hash: a letter its place in the alphabet (either case), the
 // underscore 31, every other byte (digits too) 0.
-inline constexpr std::array<std::uint8_t, 256> kJScriptCharHash = [] {
-    std::array<std::uint8_t, 256> values{};
-    for (int letter = 0; letter < 26; ++letter) {
-        values[std::size_t('A' + letter)] = std::uint8_t(letter + 1);
-        values[std::size_t('a' + letter)] = std::uint8_t(letter + 1);
-    }
+inline constexpr ByteValues kJScriptCharHash = [] {
+    ByteValues values = alphabetPositions();
     values['_'] = 31;
     return values;
 }();

@@ -3,23 +3,15 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "highlight/text_compare.h"
+
 namespace tarn::highlight {
-
-namespace {
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    auto fold = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return fold(x) == fold(y); });
-}
-
-}  // namespace
 
 void KeywordHashEntryList::add(std::size_t hash, std::string keyword, int kind) {
     if (hash >= chains_.size()) chains_.resize(hash + 1);
     std::vector<KeywordHashEntry>& chain = chains_[hash];
     for (const KeywordHashEntry& entry : chain) {
-        if (sameIgnoringCase(entry.keyword, keyword))
+        if (equalIgnoringCase(entry.keyword, keyword))
             throw std::invalid_argument("Keyword \"" + entry.keyword + "\" already in list");
     }
     const auto firstLonger = std::find_if(chain.begin(), chain.end(), [&](const auto& entry) {

@@ -1,14 +1,12 @@
 #include "highlight/literal_pattern.h"
 
+#include "highlight/byte_table.h"
+
 namespace tarn::highlight {
 
 namespace {
 
 constexpr std::string_view kMetaCharacters = "\\^$.[|()?*+{";
-
-bool isAsciiAlphanumeric(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 }  // namespace
 
@@ -26,7 +24,8 @@ std::optional<std::string> literalPatternText(std::string_view pattern) {
         // letter, a digit or any other byte it may mean something else.
         if (i + 1 == pattern.size()) return std::nullopt;
         const auto escaped = static_cast<unsigned char>(pattern[++i]);
-        if (escaped < 0x20 || escaped > 0x7E || isAsciiAlphanumeric(escaped)) return std::nullopt;
+        if (escaped < 0x20 || escaped > 0x7E || isAsciiLetter(escaped) || isDigit(escaped))
+            return std::nullopt;
         text += static_cast<char>(escaped);
     }
     return text;

@@ -5,7 +5,10 @@
 
 namespace tarn::highlight {
 
-MultiHighlighter::MultiHighlighter() = default;
+// Stands on an empty line, as after every change of its highlighters.
+MultiHighlighter::MultiHighlighter() {
+    forgetLine();
+}
 
 MultiHighlighter::~MultiHighlighter() {
     destroying_ = true;
@@ -140,6 +143,7 @@ bool MultiHighlighter::leadsBackHere(const CustomHighlighter* highlighter) const
 
 void MultiHighlighter::schemesChanged() {
     if (destroying_) return;
+    plainStarts_.schemesChanged();
     forgetLine();
     attributesChanged(this);
 }

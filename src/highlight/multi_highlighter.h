@@ -11,6 +11,7 @@
 #include "highlight/custom_highlighter.h"
 #include "highlight/highlighter_link.h"
 #include "highlight/placeholder_highlighter.h"
+#include "highlight/plain_start_search.h"
 #include "highlight/scheme.h"
 
 namespace tarn::highlight {
@@ -63,12 +64,18 @@ public:
     void setSampleText(std::string text) override { sampleText_ = std::move(text); }
     std::string languageName() const override;
 
-    bool atLineEnd() const override;
+    // The current token is taken whole when the scan moves on, so reading it asks no other
+    // highlighter.
+    bool atLineEnd() const override { return atLineEnd_; }
     Range currentRange() const override;
     std::string_view tokenText() const override { return line_.substr(tokenStart_, tokenLength_); }
-    const HighlighterAttributes* tokenAttribute() const override;
-    int tokenKind() const override;
+    const HighlighterAttributes* tokenAttribute() const override { return tokenAttribute_; }
+    int tokenKind() const override { return tokenKind_; }
     int tokenStart() const override { return static_cast<int>(tokenStart_); }
+    Token token() const override {
+        return {static_cast<int>(tokenStart_), static_cast<int>(tokenLength_), tokenKind_,
+                tokenAttribute_};
+    }
     void nextToken() override;
     void startLine(std::string_view text, int lineIndex) override;
     void restoreRange(Range range) override;
@@ -133,21 +140,19 @@ private:
     std::size_t currentMarker_ = 0;  // while on a marker
     LinePosition position_ = LinePosition::beforeFirstPiece;
     std::size_t pieceOffset_ = 0;
+    // The current token, kept field by field: copies of a whole Token through memory stall on
+    // the way the highlighters write it.
     std::size_t tokenStart_ = 0;
     std::size_t tokenLength_ = 0;
+    int tokenKind_ = 0;
+    const HighlighterAttributes* tokenAttribute_ = nullptr;
+    bool atLineEnd_ = false;
 
     // The state that ranges carry.
     int openScheme_ = -1;
     Range savedDefaultRange_ = 0;
     CustomHighlighter* activeHighlighter_ = &plainHighlighter_;
-
-    // Per scheme, where its start expression matches next in the current line, while that is
-    // known (plain-text expressions only): a search of the whole rest then need not run again.
-    struct StartMatch {
-        bool known = false;
-        std::optional<RegularExpression::Match> match;  // absolute in the line
-    };
-    std::vector<StartMatch> startMatches_;
+    PlainStartSearch plainStarts_;
 };
 
 }  // namespace tarn::highlight

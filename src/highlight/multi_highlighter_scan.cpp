@@ -25,7 +25,7 @@ void MultiHighlighter::startLine(std::string_view text, int lineIndex) {
 // the rest opens at its match; an open scheme closes at the first match of its end expression.
 // A match of length 0 ends the search.
 void MultiHighlighter::findMarkers() {
-    startMatches_.assign(schemes_.size(), {});
+    plainStarts_.startLine(line_, schemes_);
     int open = openScheme_;
     std::size_t offset = 0;
     while (offset < line_.size()) {
@@ -51,20 +51,12 @@ void MultiHighlighter::findMarkers() {
     }
 }
 
-// A plain-text expression keeps its leftmost match in every later rest that still contains it,
-// and finds none in a later rest once it found none: so each is searched anew only when the rest
-// has moved past its last match, which keeps the search of a line linear.
+// Plain-text start expressions are searched together, each only where the rest of the line has
+// moved past its last match.
 std::optional<RegularExpression::Match> MultiHighlighter::findStart(int index, std::size_t offset) {
     const RegularExpression& expression = *scheme(index).startExpression();
-    if (!expression.isPlainText()) return expression.find(line_.substr(offset));
-    StartMatch& known = startMatches_[static_cast<std::size_t>(index)];
-    if (!known.known || (known.match && known.match->position < offset)) {
-        known.known = true;
-        known.match = expression.find(line_.substr(offset));
-        if (known.match) known.match->position += offset;
-    }
-    if (!known.match) return std::nullopt;
-    return RegularExpression::Match{known.match->position - offset, known.match->length};
+    if (expression.isPlainText()) return plainStarts_.find(static_cast<std::size_t>(index), offset);
+    return expression.find(line_.substr(offset));
 }
 
 void MultiHighlighter::addMarker(int index, std::size_t offset, RegularExpression::Match match,
@@ -103,6 +95,9 @@ void MultiHighlighter::nextToken() {
         position_ = LinePosition::onMarker;
         tokenStart_ = marker.start;
         tokenLength_ = marker.length;
+        tokenKind_ = 0;
+        tokenAttribute_ = &scheme(marker.scheme).markerAttri();
+        atLineEnd_ = false;
         return;
     }
     switch (position_) {
@@ -135,24 +130,16 @@ void MultiHighlighter::startPiece(std::size_t offset) {
     activeHighlighter().startLine(line_.substr(offset, end - offset), lineIndex_);
 }
 
+// The active highlighter's token, placed in the whole line. Only a token of length 0 can end the
+// line, so only then is the highlighter asked whether it does.
 void MultiHighlighter::takeActiveToken() {
     const CustomHighlighter& active = activeHighlighter();
-    tokenStart_ = pieceOffset_ + static_cast<std::size_t>(active.tokenStart());
-    tokenLength_ = active.tokenText().size();
-}
-
-bool MultiHighlighter::atLineEnd() const {
-    return position_ != LinePosition::onMarker && activeHighlighter().atLineEnd();
-}
-
-const HighlighterAttributes* MultiHighlighter::tokenAttribute() const {
-    if (position_ == LinePosition::onMarker)
-        return &scheme(markers_[currentMarker_].scheme).markerAttri();
-    return activeHighlighter().tokenAttribute();
-}
-
-int MultiHighlighter::tokenKind() const {
-    return position_ == LinePosition::onMarker ? 0 : activeHighlighter().tokenKind();
+    const Token token = active.token();
+    tokenStart_ = pieceOffset_ + static_cast<std::size_t>(token.start);
+    tokenLength_ = static_cast<std::size_t>(token.length);
+    tokenKind_ = token.kind;
+    tokenAttribute_ = token.attribute;
+    atLineEnd_ = token.length == 0 && active.atLineEnd();
 }
 
 }  // namespace tarn::highlight

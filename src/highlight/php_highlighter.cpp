@@ -1,7 +1,6 @@
 #include "highlight/php_highlighter.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include "highlight/php_tables.h"
@@ -9,24 +8,6 @@
 namespace tarn::highlight {
 
 namespace {
-
-using ByteTable = std::array<bool, 256>;
-
-template <class Predicate>
-constexpr ByteTable byteTable(Predicate predicate) {
-    ByteTable table{};
-    for (unsigned byte = 0; byte < 256; ++byte)
-        table[byte] = predicate(static_cast<unsigned char>(byte));
-    return table;
-}
-
-constexpr bool endsLine(unsigned char c) {
-    return c == 0 || c == '\n' || c == '\r';
-}
-
-constexpr bool isDigit(unsigned char c) {
-    return c >= '0' && c <= '9';
-}
 
 constexpr std::string_view kSymbolBytes = "!%&()*+,-.:;<=>?@[]^{|}~";
 
@@ -47,22 +28,15 @@ enum class ByteClass : std::uint8_t {
 };
 
 constexpr std::array<ByteClass, 256> kByteClass = [] {
-    std::array<ByteClass, 256> classes{};
+    std::array<ByteClass, 256> classes = byteClasses(ByteClass::unknown);
     for (unsigned byte = 0; byte < 256; ++byte) {
-        if (byte <= 32)
-            classes[byte] = ByteClass::spaceRun;
-        else if (isDigit(static_cast<unsigned char>(byte)))
+        if (isDigit(static_cast<unsigned char>(byte)))
             classes[byte] = ByteClass::number;
         else if (kPhpWordByte[byte])
             classes[byte] = ByteClass::word;
-        else
-            classes[byte] = ByteClass::unknown;
     }
     for (const char c : kSymbolBytes)
         classes[static_cast<unsigned char>(c)] = ByteClass::symbol;
-    classes[0] = ByteClass::end;
-    classes['\n'] = ByteClass::lineBreak;
-    classes['\r'] = ByteClass::lineBreak;
     classes['\''] = ByteClass::singleQuote;
     classes['"'] = ByteClass::doubleQuote;
     classes['#'] = ByteClass::lineComment;
@@ -90,21 +64,12 @@ constexpr std::array<std::string_view, 256> kSymbolSecondBytes = [] {
 constexpr ByteTable kSpaceRunContinues =
     byteTable([](unsigned char c) { return c >= 1 && c <= 32 && c != '\n' && c != '\r'; });
 constexpr ByteTable kNumberContinues = byteTable([](unsigned char c) {
-    return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '-' || c == '.' ||
-           c == 'L' || c == 'X' || c == 'l' || c == 'x';
+    return isHexadecimalDigit(c) || c == '-' || c == '.' || c == 'L' || c == 'X' || c == 'l' ||
+           c == 'x';
 });
 constexpr ByteTable kLineCommentContinues = byteTable([](unsigned char c) { return !endsLine(c); });
 
-struct AttributeDefaults {
-    const char* name;
-    FontStyles style;
-};
-
-constexpr AttributeDefaults kAttributeDefaults[] = {
-#define TARN_PHP_ATTRIBUTE_DEFAULTS(property, name, style) {name, style},
-    TARN_PHP_ATTRIBUTES(TARN_PHP_ATTRIBUTE_DEFAULTS)
-#undef TARN_PHP_ATTRIBUTE_DEFAULTS
-};
+constexpr AttributeDefaults kAttributeDefaults[] = {TARN_PHP_ATTRIBUTES(TARN_ATTRIBUTE_DEFAULTS)};
 
 // The attribute each token kind is drawn with; the end of the line has none, and a byte that
 // starts no token looks like an identifier.
@@ -120,78 +85,47 @@ constexpr std::pair<PhpTokenKind, PhpAttribute> kKindAttributes[] = {
     {PhpTokenKind::Variable, PhpAttribute::variableAttri},
 };
 
-constexpr const char* kBuiltInFilter =
-    "PHP Files (*.php;*.php3;*.phtml;*.inc)|*.php;*.php3;*.phtml;*.inc";
+constexpr std::pair<GenericAttribute, PhpAttribute> kGenericAttributes[] = {
+    {GenericAttribute::comment, PhpAttribute::commentAttri},
+    {GenericAttribute::identifier, PhpAttribute::identifierAttri},
+    {GenericAttribute::keyword, PhpAttribute::keyAttri},
+    {GenericAttribute::string, PhpAttribute::stringAttri},
+    {GenericAttribute::whitespace, PhpAttribute::spaceAttri},
+    {GenericAttribute::symbol, PhpAttribute::symbolAttri},
+};
+
+constexpr LanguageDescription kDescription = {
+    .name = "PHP",
+    .builtInFilter = "PHP Files (*.php;*.php3;*.phtml;*.inc)|*.php;*.php3;*.phtml;*.inc",
+    .sampleText =
+        "// Counts up to a limit\n"
+        "function countTo($limit) {\n"
+        "    $number = 0;\n"
+        "    print \"The number is $number\";\n"
+        "    for ($i = 0; $i <= $limit; $i++) {\n"
+        "        $limit--;\n"
+        "        $number += 2;\n"
+        "    }\n"
+        "}",
+    .identifierChars = kLatin1IdentifierChars,
+};
 
 }  // namespace
 
-PhpHighlighter::PhpHighlighter() {
-    for (std::size_t i = 0; i < attributes_.size(); ++i) {
-        const AttributeDefaults& defaults = kAttributeDefaults[i];
-        HighlighterAttributes& attribute =
-            registerAttribute(std::make_unique<HighlighterAttributes>(defaults.name));
-        attribute.setStyle(defaults.style);
-        attributes_[i] = &attribute;
-    }
-    for (const auto& [kind, which] : kKindAttributes)
-        kindAttributes_[static_cast<std::size_t>(kind)] = &attribute(which);
-    setDefaultFilter(kBuiltInFilter);
+PhpHighlighter::PhpHighlighter()
+    : LanguageHighlighter(kDescription), attributes_(*this, kAttributeDefaults) {
+    drawKinds(kKindAttributes, attributes_);
+    setDefaultFilter(kDescription.builtInFilter);
     bindAttributeChanges();
 }
 
 HighlighterAttributes* PhpHighlighter::defaultAttribute(GenericAttribute kind) const {
-    switch (kind) {
-        case GenericAttribute::comment:
-            return &commentAttri();
-        case GenericAttribute::identifier:
-            return &identifierAttri();
-        case GenericAttribute::keyword:
-            return &keyAttri();
-        case GenericAttribute::string:
-            return &stringAttri();
-        case GenericAttribute::whitespace:
-            return &spaceAttri();
-        case GenericAttribute::symbol:
-            return &symbolAttri();
-    }
-    return nullptr;
-}
-
-bool PhpHighlighter::isDefaultFilterStored() const {
-    return defaultFilter() != kBuiltInFilter;
-}
-
-CharSet PhpHighlighter::identifierChars() const {
-    return CharSet{"_"}
-        .insertRange('0', '9')
-        .insertRange('A', 'Z')
-        .insertRange('a', 'z')
-        .insertRange(192, 214)
-        .insertRange(216, 246)
-        .insertRange(248, 255);
-}
-
-std::string PhpHighlighter::sampleText() const {
-    return "// Counts up to a limit\n"
-           "function countTo($limit) {\n"
-           "    $number = 0;\n"
-           "    print \"The number is $number\";\n"
-           "    for ($i = 0; $i <= $limit; $i++) {\n"
-           "        $limit--;\n"
-           "        $number += 2;\n"
-           "    }\n"
-           "}";
-}
-
-std::string PhpHighlighter::languageName() const {
-    return "PHP";
+    return attributes_.answerFor(kind, kGenericAttributes);
 }
 
 // The line ends at its first NUL byte, as for every scanner.
 void PhpHighlighter::startLine(std::string_view text, int) {
-    line_ = text.data();
-    length_ = std::min({text.size(), text.find('\0'), std::size_t{INT_MAX}});
-    position_ = 0;
+    beginLine(text.substr(0, std::min(text.find('\0'), text.size())));
     nextToken();
 }
 
@@ -206,11 +140,6 @@ void PhpHighlighter::clearRange() {
     range_ = PhpRange::Normal;
 }
 
-void PhpHighlighter::skipWhile(const std::array<bool, 256>& continues) {
-    while (position_ < length_ && continues[static_cast<unsigned char>(line_[position_])])
-        ++position_;
-}
-
 // Counts back to the start of the text given to startLine, which takes part like any other
 // byte: the text is all that is known of the line.
 bool PhpHighlighter::isEscaped(std::size_t offset) const {
@@ -221,7 +150,7 @@ bool PhpHighlighter::isEscaped(std::size_t offset) const {
 }
 
 void PhpHighlighter::nextToken() {
-    tokenStart_ = position_;
+    beginToken();
     switch (range_) {
         case PhpRange::SingleQuoted:
         case PhpRange::DoubleQuoted:
@@ -245,10 +174,10 @@ void PhpHighlighter::dispatch() {
             kind_ = PhpTokenKind::End;
             break;
         case ByteClass::spaceRun:
-            scanSpaceRun();
+            scanRun(PhpTokenKind::Space, kSpaceRunContinues);
             break;
         case ByteClass::lineBreak:
-            scanLineBreak();
+            scanLineBreak(PhpTokenKind::Space);
             break;
         case ByteClass::singleQuote:
             openString(PhpRange::SingleQuoted);
@@ -257,10 +186,10 @@ void PhpHighlighter::dispatch() {
             openString(PhpRange::DoubleQuoted);
             break;
         case ByteClass::lineComment:
-            scanLineComment();
+            scanRun(PhpTokenKind::Comment, kLineCommentContinues);
             break;
         case ByteClass::variable:
-            scanVariable();
+            scanRun(PhpTokenKind::Variable, kPhpWordByte);
             break;
         case ByteClass::slash:
             scanSlash();
@@ -279,18 +208,6 @@ void PhpHighlighter::dispatch() {
             ++position_;
             break;
     }
-}
-
-void PhpHighlighter::scanSpaceRun() {
-    kind_ = PhpTokenKind::Space;
-    ++position_;
-    skipWhile(kSpaceRunContinues);
-}
-
-// A lone LF or CR is one space token; CR LF is one token.
-void PhpHighlighter::scanLineBreak() {
-    kind_ = PhpTokenKind::Space;
-    if (byteAt(position_++) == '\r' && byteAt(position_) == '\n') ++position_;
 }
 
 // One byte, two when the second byte combines with it ("+=", "->", "=>"), and "<<=" whole;
@@ -315,7 +232,7 @@ void PhpHighlighter::scanSlash() {
             skipToCommentClose();
             break;
         case '/':
-            scanLineComment();
+            scanRun(PhpTokenKind::Comment, kLineCommentContinues);
             break;
         case '=':
             position_ += 2;
@@ -326,11 +243,6 @@ void PhpHighlighter::scanSlash() {
             kind_ = PhpTokenKind::Symbol;
             break;
     }
-}
-
-void PhpHighlighter::scanLineComment() {
-    kind_ = PhpTokenKind::Comment;
-    skipWhile(kLineCommentContinues);
 }
 
 // A dot followed by a dot ends a number, so "1..2" is not one.
@@ -352,12 +264,6 @@ void PhpHighlighter::scanWord() {
     const bool reserved =
         hash < kPhpKeywordHashLimit && isPhpReservedWord({line_ + start, position_ - start}, hash);
     kind_ = reserved ? PhpTokenKind::Key : PhpTokenKind::Identifier;
-}
-
-void PhpHighlighter::scanVariable() {
-    kind_ = PhpTokenKind::Variable;
-    ++position_;
-    skipWhile(kPhpWordByte);
 }
 
 // Inside "/* ... */" continued from an earlier line. A line break or the end of the line right
@@ -429,7 +335,7 @@ void PhpHighlighter::scanEmbeddedVariable() {
         position_ += 2;
         scanBraceExpression();
     } else if (first == '$') {
-        scanVariable();
+        scanRun(PhpTokenKind::Variable, kPhpWordByte);
         scanAccessorChain();
     } else {
         scanString();

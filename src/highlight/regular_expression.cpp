@@ -3,7 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-#include <algorithm>
+#include <cstdint>
 
 #include "highlight/literal_pattern.h"
 
@@ -14,13 +14,6 @@ namespace {
 // Bounds the backtracking of one search, so that an expression with nested repetitions cannot
 // stall the editor on a long line.
 constexpr std::uint32_t kMatchLimit = 1'000'000;
-
-// Below this length a skip gains less than a byte search for the first byte.
-constexpr std::size_t kShortestSkipText = 4;
-
-char foldCase(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
 
 }  // namespace
 
@@ -36,8 +29,7 @@ struct RegularExpression::Compiled {
     }
 };
 
-RegularExpression::RegularExpression(std::string_view pattern, CaseSensitivity sensitivity)
-    : sensitivity_(sensitivity) {
+RegularExpression::RegularExpression(std::string_view pattern, CaseSensitivity sensitivity) {
     const std::uint32_t options = sensitivity == CaseSensitivity::insensitive ? PCRE2_CASELESS : 0;
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
@@ -49,10 +41,8 @@ RegularExpression::RegularExpression(std::string_view pattern, CaseSensitivity s
         pcre2_get_error_message(errorCode, description, sizeof description);
         throw RegularExpressionError(errorOffset, reinterpret_cast<const char*>(description));
     }
-    plainText_ = literalPatternText(pattern);
-    if (plainText_) {
-        if (sensitivity == CaseSensitivity::sensitive && plainText_->size() >= kShortestSkipText)
-            skipSearch_.emplace(plainText_->cbegin(), plainText_->cend());
+    if (std::optional<std::string> text = literalPatternText(pattern)) {
+        plainText_.emplace(std::move(*text), sensitivity);
         return;
     }
     compiled->matchData = pcre2_match_data_create_from_pattern(compiled->code, nullptr);
@@ -65,7 +55,11 @@ RegularExpression::RegularExpression(std::string_view pattern, CaseSensitivity s
 RegularExpression::~RegularExpression() = default;
 
 std::optional<RegularExpression::Match> RegularExpression::find(std::string_view subject) const {
-    if (plainText_) return findPlainText(subject);
+    if (plainText_) {
+        const std::size_t position = plainText_->findIn(subject);
+        if (position == std::string_view::npos) return std::nullopt;
+        return Match{position, plainText_->size()};
+    }
     // An empty view may have no data pointer; the engine wants one.
     const char* bytes = subject.empty() ? "" : subject.data();
     const int result =
@@ -75,25 +69,6 @@ std::optional<RegularExpression::Match> RegularExpression::find(std::string_view
     const PCRE2_SIZE* offsets = pcre2_get_ovector_pointer(compiled_->matchData);
     // A \K in a lookahead can put the reported start after the end: read that as empty.
     return Match{offsets[0], offsets[1] > offsets[0] ? offsets[1] - offsets[0] : 0};
-}
-
-std::optional<RegularExpression::Match> RegularExpression::findPlainText(
-    std::string_view subject) const {
-    const std::string_view text = *plainText_;
-    std::size_t position = std::string_view::npos;
-    if (skipSearch_) {
-        const auto found = (*skipSearch_)(subject.begin(), subject.end()).first;
-        if (found != subject.end()) position = static_cast<std::size_t>(found - subject.begin());
-    } else if (sensitivity_ == CaseSensitivity::sensitive) {
-        position = subject.find(text);
-    } else {
-        const auto found = std::search(subject.begin(), subject.end(), text.begin(), text.end(),
-                                       [](char a, char b) { return foldCase(a) == foldCase(b); });
-        if (found != subject.end() || text.empty())
-            position = static_cast<std::size_t>(found - subject.begin());
-    }
-    if (position == std::string_view::npos) return std::nullopt;
-    return Match{position, text.size()};
 }
 
 }  // namespace tarn::highlight

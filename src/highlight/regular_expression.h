@@ -1,16 +1,15 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace tarn::highlight {
+#include "highlight/plain_text.h"
 
-enum class CaseSensitivity { sensitive, insensitive };
+namespace tarn::highlight {
 
 // The expression text cannot be compiled: where the engine found the fault and what it is.
 class RegularExpressionError : public std::invalid_argument {
@@ -46,15 +45,11 @@ public:
     // in every later suffix of it that still contains it, and no suffix of a subject without a
     // match has one.
     bool isPlainText() const { return plainText_.has_value(); }
+    // The text it matches when it is plain text, else none.
+    const PlainText* plainText() const { return plainText_ ? &*plainText_ : nullptr; }
 
 private:
-    std::optional<Match> findPlainText(std::string_view subject) const;
-
-    std::optional<std::string> plainText_;
-    CaseSensitivity sensitivity_;
-    // Skips ahead by up to the text's length where a byte rules a match out: most lines hold
-    // many "<" and "/" but no marker.
-    std::optional<std::boyer_moore_horspool_searcher<std::string::const_iterator>> skipSearch_;
+    std::optional<PlainText> plainText_;
     struct Compiled;
     std::unique_ptr<Compiled> compiled_;  // only for expressions that are not plain text
 };

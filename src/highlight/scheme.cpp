@@ -3,21 +3,9 @@
 #include <stdexcept>
 
 #include "highlight/multi_highlighter.h"
+#include "highlight/text_compare.h"
 
 namespace tarn::highlight {
-
-namespace {
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    auto fold = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (fold(a[i]) != fold(b[i])) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 Scheme::Scheme(MultiHighlighter& owner)
     : owner_(owner), markerAttri_(std::make_unique<HighlighterAttributes>("Marker")) {
@@ -61,7 +49,7 @@ void Scheme::setExpression(std::string& text, std::unique_ptr<RegularExpression>
                            std::string_view expression) {
     if (expression == text) return;
     std::unique_ptr<RegularExpression> replacement = compile(expression);
-    const bool matchesAlike = !caseSensitive_ && sameIgnoringCase(text, expression);
+    const bool matchesAlike = !caseSensitive_ && equalIgnoringCase(text, expression);
     text = expression;
     compiled = std::move(replacement);
     if (!matchesAlike) owner_.schemesChanged();
@@ -99,11 +87,6 @@ void Scheme::assign(const Scheme& source) {
     schemeName_ = source.schemeName_;
     onCheckStartMarker_ = source.onCheckStartMarker_;
     onCheckEndMarker_ = source.onCheckEndMarker_;
-}
-
-bool Scheme::takesPartInMarkerSearch() const {
-    const CustomHighlighter* highlighter = highlighter_.get();
-    return startExpression_ && endExpression_ && highlighter && highlighter->enabled();
 }
 
 }  // namespace tarn::highlight

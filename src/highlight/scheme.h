@@ -66,7 +66,10 @@ public:
     const RegularExpression* endExpression() const { return endExpression_.get(); }
     // Whether the marker search tries the scheme: it has both expressions and an enabled
     // highlighter.
-    bool takesPartInMarkerSearch() const;
+    bool takesPartInMarkerSearch() const {
+        const CustomHighlighter* highlighter = highlighter_.get();
+        return startExpression_ && endExpression_ && highlighter && highlighter->enabled();
+    }
 
 private:
     friend class MultiHighlighter;  // the only maker of schemes

@@ -41,28 +41,12 @@ constexpr Range kBlock = range(CssRange::InBlock);
 constexpr Range kSemicolon = range(CssRange::AfterSemicolon);
 constexpr Range kValue = range(CssRange::InValue);
 
-struct CssCase {
-    Range in;
-    std::string line;
-    std::vector<std::pair<std::string, CssTokenKind>> tokens;
-    Range out;
-};
+using CssCase = LineCase<CssTokenKind>;
 
-void PrintTo(const CssCase& test, std::ostream* out) {
-    *out << "range " << test.in << ", line \"" << test.line << "\"";
-}
-
-class CssLines : public ::testing::TestWithParam<CssCase> {};
+using CssLines = HighlighterLines<CssHighlighter, CssTokenKind>;
 
 TEST_P(CssLines, GiveTheirTokensAndRange) {
-    const CssCase& test = GetParam();
-    std::vector<ScannedToken> expected;
-    for (const auto& [text, kind] : test.tokens)
-        expected.push_back({text, static_cast<int>(kind), kAttributeOfKind.at(kind)});
-    CssHighlighter css;
-    const ScannedLine scanned = scanLine(css, test.in, test.line);
-    EXPECT_EQ(scanned.tokens, expected);
-    EXPECT_EQ(scanned.range, test.out);
+    expectTokensAndRange(kAttributeOfKind);
 }
 
 INSTANTIATE_TEST_SUITE_P(

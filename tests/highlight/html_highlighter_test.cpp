@@ -28,24 +28,12 @@ constexpr Range range(HtmlRange value) {
     return static_cast<Range>(value);
 }
 
-struct HtmlCase {
-    Range in;
-    std::string line;
-    std::vector<std::pair<std::string, HtmlTokenKind>> tokens;
-    Range out;
-};
+using HtmlCase = LineCase<HtmlTokenKind>;
 
-class HtmlLines : public ::testing::TestWithParam<HtmlCase> {};
+using HtmlLines = HighlighterLines<HtmlHighlighter, HtmlTokenKind>;
 
 TEST_P(HtmlLines, GiveTheirTokensAndRange) {
-    const HtmlCase& test = GetParam();
-    std::vector<ScannedToken> expected;
-    for (const auto& [text, kind] : test.tokens)
-        expected.push_back({text, static_cast<int>(kind), kAttributeOfKind.at(kind)});
-    HtmlHighlighter html;
-    const ScannedLine scanned = scanLine(html, test.in, test.line);
-    EXPECT_EQ(scanned.tokens, expected);
-    EXPECT_EQ(scanned.range, test.out);
+    expectTokensAndRange(kAttributeOfKind);
 }
 
 constexpr Range kText = range(HtmlRange::InText);

@@ -26,24 +26,12 @@ const std::map<JScriptTokenKind, std::string> kAttributeOfKind = {
 constexpr Range kNormal = static_cast<Range>(JScriptRange::Normal);
 constexpr Range kInComment = static_cast<Range>(JScriptRange::InComment);
 
-struct JScriptCase {
-    Range in;
-    std::string line;
-    std::vector<std::pair<std::string, JScriptTokenKind>> tokens;
-    Range out;
-};
+using JScriptCase = LineCase<JScriptTokenKind>;
 
-class JScriptLines : public ::testing::TestWithParam<JScriptCase> {};
+using JScriptLines = HighlighterLines<JScriptHighlighter, JScriptTokenKind>;
 
 TEST_P(JScriptLines, GiveTheirTokensAndRange) {
-    const JScriptCase& test = GetParam();
-    std::vector<ScannedToken> expected;
-    for (const auto& [text, kind] : test.tokens)
-        expected.push_back({text, static_cast<int>(kind), kAttributeOfKind.at(kind)});
-    JScriptHighlighter javaScript;
-    const ScannedLine scanned = scanLine(javaScript, test.in, test.line);
-    EXPECT_EQ(scanned.tokens, expected);
-    EXPECT_EQ(scanned.range, test.out);
+    expectTokensAndRange(kAttributeOfKind);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -32,24 +32,12 @@ constexpr Range kDoubleQuoted = range(PhpRange::DoubleQuoted);
 constexpr Range kInComment = range(PhpRange::InComment);
 constexpr Range kInStringVariable = range(PhpRange::InStringVariable);
 
-struct PhpCase {
-    Range in;
-    std::string line;
-    std::vector<std::pair<std::string, PhpTokenKind>> tokens;
-    Range out;
-};
+using PhpCase = LineCase<PhpTokenKind>;
 
-class PhpLines : public ::testing::TestWithParam<PhpCase> {};
+using PhpLines = HighlighterLines<PhpHighlighter, PhpTokenKind>;
 
 TEST_P(PhpLines, GiveTheirTokensAndRange) {
-    const PhpCase& test = GetParam();
-    std::vector<ScannedToken> expected;
-    for (const auto& [text, kind] : test.tokens)
-        expected.push_back({text, static_cast<int>(kind), kAttributeOfKind.at(kind)});
-    PhpHighlighter php;
-    const ScannedLine scanned = scanLine(php, test.in, test.line);
-    EXPECT_EQ(scanned.tokens, expected);
-    EXPECT_EQ(scanned.range, test.out);
+    expectTokensAndRange(kAttributeOfKind);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -31,4 +31,17 @@ ScannedLine scanLine(CustomHighlighter& highlighter, Range rangeIn, std::string_
     return scanned;
 }
 
+std::vector<ScannedToken> scanText(CustomHighlighter& highlighter, std::string_view text) {
+    std::vector<ScannedToken> tokens;
+    highlighter.clearRange();
+    while (true) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const ScannedLine scanned =
+            scanLine(highlighter, highlighter.currentRange(), text.substr(0, end));
+        tokens.insert(tokens.end(), scanned.tokens.begin(), scanned.tokens.end());
+        if (end == text.size()) return tokens;
+        text.remove_prefix(end + 1);
+    }
+}
+
 }  // namespace tarn::highlight

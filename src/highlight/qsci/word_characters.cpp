@@ -2,22 +2,11 @@
 
 namespace tarn::highlight::qsci {
 
-namespace {
-
-// None of these is a word-break character, so the default word-break set takes nothing away.
-constexpr CharSet kDefaultWordCharacters = CharSet{"_"}
-                                               .insertRange('0', '9')
-                                               .insertRange('A', 'Z')
-                                               .insertRange('a', 'z')
-                                               .insertRange(192, 214)
-                                               .insertRange(216, 246)
-                                               .insertRange(248, 255);
-
-}  // namespace
-
+// None of the Latin-1 identifier characters is a word-break character, so the default word-break
+// set takes nothing away.
 void WordCharacters::assign(CustomHighlighter* highlighter) {
     if (!highlighter) {
-        fill(kDefaultWordCharacters);
+        fill(kLatin1IdentifierChars);
         return;
     }
     highlighter->clearRange();
