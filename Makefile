@@ -19,8 +19,9 @@ SUDO      := $(if $(filter 0,$(shell id -u)),,sudo)
 FUZZ_DIR       := build/fuzz
 FUZZ_SECONDS   ?= 600
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
+BENCH_PACKAGES := lua5.4 python3
 
-.PHONY: all deps build run test test-sanitize fuzz format clean
+.PHONY: all deps build run test test-sanitize fuzz bench-scripts format clean
 
 all: build
 
@@ -73,6 +74,11 @@ fuzz: deps
 	  CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DTARNWICK_WITH_QT=OFF -DTARNWICK_FUZZ=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+# Times the scripts of bench/scripts against their Lua and Python twins; not part of `make test`.
+bench-scripts: build
+	@$(call install_missing,$(BENCH_PACKAGES))
+	python3 bench/run_script_benchmarks.py --ours $(BUILD_DIR)/bin/tarnwick-script
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs -r clang-format -i

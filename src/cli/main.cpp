@@ -8,22 +8,33 @@
 
 namespace {
 
+using tarn::cli::SourceOptions;
+
 constexpr const char* kUsage =
     "Usage:\n"
-    "  tarnwick-script run FILE [ARGS...]       compile a script (or load a compiled .cps)\n"
-    "                                           and run it; ARGS reach it through ParamStr\n"
-    "  tarnwick-script compile FILE [-o OUTPUT] write the compiled container (default: FILE\n"
-    "                                           with the extension .cps)\n"
-    "  tarnwick-script disasm FILE              list the types, procedures and instructions\n"
-    "                                           of a script or a compiled container\n"
-    "  tarnwick-script --help                   show this text\n"
+    "  tarnwick-script run [OPTIONS] FILE [ARGS...]\n"
+    "      compile a script (or load a compiled .cps) and run it; ARGS reach it through\n"
+    "      ParamStr\n"
+    "  tarnwick-script compile [OPTIONS] FILE [-o OUTPUT]\n"
+    "      write the compiled container (default: FILE with the extension .cps)\n"
+    "  tarnwick-script disasm [OPTIONS] FILE\n"
+    "      list the types, procedures and instructions of a script or a compiled container\n"
+    "  tarnwick-script --help\n"
+    "      show this text\n"
+    "\n"
+    "Options, before FILE:\n"
+    "  -D NAME   define the symbol NAME for {$IFDEF NAME} (WIN32, MSWINDOWS, CPU386 and VER22\n"
+    "            are always defined)\n"
+    "  -I DIR    look for include files in DIR when they are not beside the file that\n"
+    "            includes them; repeat for more folders, searched in order\n"
     "\n"
     "Scripts may use Write, WriteLn, Readln, ParamCount and ParamStr besides the built-in\n"
-    "routines. Exit status: 0 success, 1 compile errors (written to standard error), 2 a\n"
+    "routines. Compile messages and run-time errors name the file, row and column, also in\n"
+    "include files. Exit status: 0 success, 1 compile errors (written to standard error), 2 a\n"
     "run-time error, 64 wrong usage.\n";
 
-int usageError(const char* problem) {
-    std::fprintf(stderr, "tarnwick-script: %s\n\n%s", problem, kUsage);
+int usageError(const std::string& problem) {
+    std::fprintf(stderr, "tarnwick-script: %s\n\n%s", problem.c_str(), kUsage);
     return tarn::cli::kUsageError;
 }
 
@@ -35,21 +46,68 @@ std::string containerPathFor(const std::string& path) {
     return (hasExtension ? path.substr(0, dot) : path) + ".cps";
 }
 
+// Takes a "-D NAME" or "-I DIR" at `at`, moving past it; false when there is none there.
+// `problem` names an option that lacks its value.
+bool takeSourceOption(const std::vector<std::string>& arguments, std::size_t& at,
+                      SourceOptions& options, std::string& problem) {
+    const std::string& option = arguments[at];
+    if (option != "-D" && option != "-I") return false;
+    if (at + 1 == arguments.size()) {
+        problem = option == "-D" ? "-D needs a symbol name" : "-I needs a folder";
+        return true;
+    }
+    (option == "-D" ? options.defines : options.includeFolders).push_back(arguments[at + 1]);
+    at += 2;
+    return true;
+}
+
+// The options before the file; `at` is left at the file.
+bool takeSourceOptions(const std::vector<std::string>& arguments, std::size_t& at,
+                       SourceOptions& options, std::string& problem) {
+    while (at < arguments.size() && takeSourceOption(arguments, at, options, problem))
+        if (!problem.empty()) return false;
+    return true;
+}
+
+int runCommand(const std::vector<std::string>& arguments) {
+    SourceOptions options;
+    std::string problem;
+    std::size_t at = 0;
+    if (!takeSourceOptions(arguments, at, options, problem)) return usageError(problem);
+    if (at == arguments.size()) return usageError("run needs a script");
+    return tarn::cli::runScript(arguments[at], {arguments.begin() + at + 1, arguments.end()},
+                                options);
+}
+
 int compileCommand(const std::vector<std::string>& arguments) {
+    SourceOptions options;
+    std::string problem;
     std::string input;
     std::string output;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "-o") {
-            if (++i == arguments.size()) return usageError("-o needs a file name");
-            output = arguments[i];
+    for (std::size_t at = 0; at < arguments.size();) {
+        if (takeSourceOption(arguments, at, options, problem)) {
+            if (!problem.empty()) return usageError(problem);
+        } else if (arguments[at] == "-o") {
+            if (++at == arguments.size()) return usageError("-o needs a file name");
+            output = arguments[at++];
         } else if (input.empty()) {
-            input = arguments[i];
+            input = arguments[at++];
         } else {
             return usageError("compile takes one script");
         }
     }
     if (input.empty()) return usageError("compile needs a script");
-    return tarn::cli::compileScriptFile(input, output.empty() ? containerPathFor(input) : output);
+    return tarn::cli::compileScriptFile(input, output.empty() ? containerPathFor(input) : output,
+                                        options);
+}
+
+int disassembleCommand(const std::vector<std::string>& arguments) {
+    SourceOptions options;
+    std::string problem;
+    std::size_t at = 0;
+    if (!takeSourceOptions(arguments, at, options, problem)) return usageError(problem);
+    if (arguments.size() - at != 1) return usageError("disasm takes one file");
+    return tarn::cli::disassembleFile(arguments[at], options);
 }
 
 }  // namespace
@@ -67,14 +125,8 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return tarn::cli::kSuccess;
     }
-    if (command == "run") {
-        if (rest.empty()) return usageError("run needs a script");
-        return tarn::cli::runScript(rest[0], {rest.begin() + 1, rest.end()});
-    }
+    if (command == "run") return runCommand(rest);
     if (command == "compile") return compileCommand(rest);
-    if (command == "disasm") {
-        if (rest.size() != 1) return usageError("disasm takes one file");
-        return tarn::cli::disassembleFile(rest[0]);
-    }
-    return usageError(("unknown command \"" + command + "\"").c_str());
+    if (command == "disasm") return disassembleCommand(rest);
+    return usageError("unknown command \"" + command + "\"");
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/script_compilation.h"
+
 namespace tarn::cli {
 
 // Exit statuses of the command-line host.
@@ -14,10 +16,12 @@ enum ExitStatus : int {
 };
 
 // `run FILE [ARGS...]`: compiles a script (or loads a compiled container) and runs it.
-int runScript(const std::string& path, const std::vector<std::string>& arguments);
+int runScript(const std::string& path, const std::vector<std::string>& arguments,
+              const SourceOptions& options);
 // `compile FILE [-o OUTPUT]`: writes the compiled container.
-int compileScriptFile(const std::string& path, const std::string& outputPath);
+int compileScriptFile(const std::string& path, const std::string& outputPath,
+                      const SourceOptions& options);
 // `disasm FILE`: lists a compiled container, or the container a script compiles to.
-int disassembleFile(const std::string& path);
+int disassembleFile(const std::string& path, const SourceOptions& options);
 
 }  // namespace tarn::cli

@@ -2,27 +2,28 @@
 
 namespace tarn::script::compiler {
 
+class InternalProcedure;
+class MessageList;
 class SymbolTables;
 class TokenCursor;
 
-// Reads the statement part of the main program or of a procedure, from its "begin". Until
-// statements are compiled, a body may hold only empty statements and compound statements
-// (begin ... end); anything else fails with "'END' expected".
+// Compiles the statement part of the main program or of a procedure, from its "begin".
 class BodyReader {
 public:
-    BodyReader(TokenCursor& cursor, SymbolTables& tables) : cursor_(cursor), tables_(tables) {}
+    BodyReader(TokenCursor& cursor, SymbolTables& tables, MessageList& messages)
+        : cursor_(cursor), tables_(tables), messages_(messages) {}
 
-    // "begin" ... "end" "." of the main program; a missing period is "period ('.') expected".
+    // "begin" ... "end" "." of the main program, into the main procedure.
     void readMainBody();
-    // "begin" ... "end" ";" of a procedure; a missing semicolon is "Semicolon (';') expected".
-    void readProcedureBody();
+    // "begin" ... "end" ";" of a procedure: its debug record and one slot for each local
+    // first; afterwards a hint for each local and for a result never used, and its labels are
+    // resolved.
+    void readProcedureBody(InternalProcedure& procedure);
 
 private:
-    // The statements of a block, up to its "end", which stays current.
-    void readStatements();
-
     TokenCursor& cursor_;
     SymbolTables& tables_;
+    MessageList& messages_;
 };
 
 }  // namespace tarn::script::compiler

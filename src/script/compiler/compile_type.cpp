@@ -82,4 +82,18 @@ bool isPlainCode(std::uint8_t code) {
     }
 }
 
+std::uint8_t containerCode(const Type& type) {
+    switch (type.code()) {
+        case tcEnum: {
+            const std::uint64_t values = std::uint64_t(type.as<EnumType>()->highest) + 1;
+            return values <= 0x100 ? tcU8 : values <= 0x10000 ? tcU16 : tcU32;
+        }
+        case tcTypeRef:
+        case tcNotificationVariant:
+            return tcU32;
+        default:
+            return type.code();
+    }
+}
+
 }  // namespace tarn::script::compiler

@@ -151,4 +151,8 @@ public:
 // Whether a code's record has no data of its kind: the codes a type can be made of alone.
 bool isPlainCode(std::uint8_t code);
 
+// The base code a type has in a container and at run time: an enumeration is held in tcU8,
+// tcU16 or tcU32 by its number of values, a type reference and a notification variant in tcU32.
+std::uint8_t containerCode(const Type& type);
+
 }  // namespace tarn::script::compiler

@@ -46,6 +46,8 @@ public:
     Variable* findLocal(const NameKey& key);
 
     EntityName name;
+    // Its place in the procedure table, which calls name.
+    std::int32_t number = -1;
     ParametersDecl parameters;
     // Declared by a heading alone; the body comes later.
     bool forward = false;

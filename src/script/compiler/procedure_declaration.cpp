@@ -4,7 +4,6 @@
 
 #include "script/compiler/body_reader.h"
 #include "script/compiler/parameter_list.h"
-#include "script/compiler/scope_end_checks.h"
 #include "script/compiler/section_reader.h"
 #include "script/compiler/symbol_tables.h"
 #include "script/compiler/token_cursor.h"
@@ -125,9 +124,7 @@ void ProcedureDeclarationReader::readBody(InternalProcedure& procedure) {
             break;
     }
     if (!cursor_.is(kwBegin)) cursor_.fail(ErrorKind::BeginExpected);
-    BodyReader(cursor_, tables_).readProcedureBody();
-    hintUnusedLocals(procedure, messages_);
-    resolveLabels(procedure, cursor_.tokenPosition());
+    BodyReader(cursor_, tables_, messages_).readProcedureBody(procedure);
 }
 
 }  // namespace tarn::script::compiler

@@ -3,8 +3,10 @@
 namespace tarn::script::compiler {
 
 std::int32_t ProcedureTable::add(std::unique_ptr<Procedure> procedure) {
+    const auto number = static_cast<std::int32_t>(procedures_.size());
+    if (InternalProcedure* script = procedure->asInternal()) script->number = number;
     procedures_.push_back(std::move(procedure));
-    return static_cast<std::int32_t>(procedures_.size() - 1);
+    return number;
 }
 
 std::int32_t ProcedureTable::enter(RegProc& routine) {

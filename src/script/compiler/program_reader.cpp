@@ -57,7 +57,7 @@ void ProgramReader::read() {
                 break;
             case kwBegin:
                 if (isUnit_ || origin_ == Origin::UsesClause) failNotAllowed("begin");
-                BodyReader(cursor_, tables_).readMainBody();
+                BodyReader(cursor_, tables_, messages_).readMainBody();
                 return;
             case kwEnd:
                 if (!isUnit_) cursor_.fail(ErrorKind::BeginExpected);

@@ -15,6 +15,7 @@
 #include "script/compiler/reg_proc.h"
 #include "script/compiler/source_position.h"
 #include "script/compiler/type_table.h"
+#include "script/compiler/value.h"
 #include "script/compiler/variable.h"
 
 namespace tarn::script::compiler {
@@ -82,6 +83,8 @@ public:
     const TokenCursor* scriptCursor = nullptr;
     // The debug information of the run, handed to the compiler when the run ends.
     DebugOutput debug;
+    // The value trees of the statements being compiled; their nodes serve every body.
+    ValuePool values;
 };
 
 }  // namespace tarn::script::compiler

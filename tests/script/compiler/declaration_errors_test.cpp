@@ -48,7 +48,7 @@ std::vector<Snippet> programStructure() {
         {"EndOfTextBeforeMainBlock", "var x: Byte;", "Unexpected end of file"},
         {"EndOfTextInBody", "begin", "Unexpected end of file"},
         {"NestedCompoundStatements", "begin begin ; begin end end; ; end.", ""},
-        {"StatementInBody", "begin x := 1 end.", "'END' expected"},
+        {"StatementInBody", "begin x := 1 end.", "Unknown identifier 'x'"},
         {"TokenizerError", "const s = 'abc", "String error"},
         {"AttributeList", "[Foo] procedure P; begin end; begin end.", "Unknown type 'Foo'"},
     };

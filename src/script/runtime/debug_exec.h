@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "script/runtime/debug_exec_info.h"
+#include "script/runtime/exec.h"
+
+namespace tarn::script::runtime {
+
+// An interpreter that also holds the debug information of the program it runs: the names of its
+// procedures and variables, and where each statement's code came from in the source.
+class CustomDebugExec : public Exec {
+public:
+    void unload() override;
+    // Discards the debug information and the current source location.
+    virtual void clearDebugInfo();
+    // Reads the debug information of the loaded program; call it after loadProgram. Without a
+    // loaded program nothing is kept. Malformed information never fails: reading stops early.
+    void loadDebugInfo(std::string_view data);
+    const DebugInfo& debugInfo() const { return debugInfo_; }
+
+    // The source location execution last reached; an empty file and zeros when there is none.
+    const std::string& currentFile() const;
+    std::uint32_t currentSourcePosition() const {
+        return location_ ? location_->sourcePosition : 0;
+    }
+    std::uint32_t currentRow() const { return location_ ? location_->row : 0; }
+    std::uint32_t currentCol() const { return location_ ? location_->column : 0; }
+
+    // The statement in which the pending error was signalled, or null when the debug
+    // information does not cover that place.
+    const PositionRecord* exceptionLocation() const {
+        return debugInfo_.statementAt(exceptionProcIndex(), exceptionPosition());
+    }
+
+protected:
+    const PositionRecord* location_ = nullptr;
+
+private:
+    DebugInfo debugInfo_;
+};
+
+enum DebugMode : std::uint8_t { dmRun = 0, dmStepOver = 1, dmStepInto = 2, dmPaused = 3 };
+
+// The interpreter the script editor runs scripts with: before each instruction it finds the
+// source location the instruction starts, tells the host when a recorded one is reached, and
+// pauses there when asked to.
+class DebugExec : public CustomDebugExec {
+public:
+    // Called again and again while paused; the host leaves the pause by changing the mode (for
+    // example through resume or stopExecution).
+    using IdleHandler = std::function<void(DebugExec&)>;
+    // Called when execution reaches a recorded source location.
+    using SourceLineHandler =
+        std::function<void(DebugExec&, const std::string& fileName, std::uint32_t sourcePosition,
+                           std::uint32_t row, std::uint32_t column)>;
+
+    bool loadProgram(std::string_view image) override;
+    void stopExecution() override;
+    // Pauses before the next instruction, inside the run: the status stays esRunning. Without
+    // an idle handler the run goes on.
+    void pauseExecution() override;
+    void clearDebugInfo() override;
+
+    // Leave a pause: run on; pause at the next source location reached; or pause at the next
+    // one reached in the current procedure call or in a call that encloses it.
+    void resume() { mode_ = dmRun; }
+    void stepInto() { mode_ = dmStepInto; }
+    void stepOver();
+
+    DebugMode debugMode() const { return mode_; }
+    bool debugEnabled() const { return debugEnabled_; }
+    void setDebugEnabled(bool enabled) { debugEnabled_ = enabled; }
+    void setOnIdleCall(IdleHandler handler) { onIdleCall_ = std::move(handler); }
+    void setOnSourceLine(SourceLineHandler handler) { onSourceLine_ = std::move(handler); }
+
+protected:
+    void beforeInstruction() override;
+    bool hasInstructionHook() const override { return true; }
+
+private:
+    void enterProcedure();
+    void reportSourceChange();
+    void waitWhilePaused();
+    bool isInStepOverFrame();
+
+    DebugMode mode_ = dmRun;
+    bool debugEnabled_ = true;
+    IdleHandler onIdleCall_;
+    SourceLineHandler onSourceLine_;
+
+    // The procedure call a step over stays in: its procedure and stack base.
+    const InternalProcRec* stepOverProc_ = nullptr;
+    std::uint32_t stepOverBase_ = kNone;
+
+    // The procedure that ran before the current instruction, and its records.
+    const InternalProcRec* cachedProc_ = nullptr;
+    const ProcDebugInfo* cachedInfo_ = nullptr;
+    std::span<const std::uint32_t> recordAt_;
+};
+
+}  // namespace tarn::script::runtime
