@@ -13,8 +13,11 @@ constexpr std::uint32_t kJumpPlaceholder = 0x12345678;
 }  // namespace
 
 void CodeEmitter::u32(std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        code_ += static_cast<char>((value >> shift) & 0xFF);
+    // One append instead of four: operands are most of the code.
+    const char bytes[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
+                           static_cast<char>((value >> 16) & 0xFF),
+                           static_cast<char>((value >> 24) & 0xFF)};
+    code_.append(bytes, sizeof bytes);
 }
 
 void CodeEmitter::patchU32(std::uint32_t at, std::uint32_t value) {

@@ -69,8 +69,18 @@ std::string CompilerMessage::shortText() const {
 }
 
 std::string CompilerMessage::fullText() const {
-    return "[" + std::string(typeName()) + "] " + module + "(" + std::to_string(row) + ":" +
-           std::to_string(column) + "): " + shortText();
+    // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) about "text" + std::string&&.
+    std::string text = "[";
+    text += typeName();
+    text += "] ";
+    text += module;
+    text += '(';
+    text += std::to_string(row);
+    text += ':';
+    text += std::to_string(column);
+    text += "): ";
+    text += shortText();
+    return text;
 }
 
 CompilerMessage& MessageList::add(MessageType type, std::uint8_t kind, std::string module,

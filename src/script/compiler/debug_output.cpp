@@ -24,8 +24,10 @@ constexpr char kListEnd = 0;
 }  // namespace
 
 void DebugOutput::appendU32(std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes_ += static_cast<char>((value >> shift) & 0xFF);
+    const char bytes[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
+                           static_cast<char>((value >> 16) & 0xFF),
+                           static_cast<char>((value >> 24) & 0xFF)};
+    bytes_.append(bytes, sizeof bytes);
 }
 
 void DebugOutput::procedureBodyStarted(std::uint32_t procedureNumber,
@@ -46,13 +48,13 @@ void DebugOutput::procedureBodyStarted(std::uint32_t procedureNumber,
 void DebugOutput::offerLineRecord(const std::string& unit, std::uint32_t procedureNumber,
                                   std::uint32_t codeLength, const SourcePosition& position) {
     if (filter_ && !filter_(unit, position)) return;
-    std::string recordUnit = unit;
+    recordUnit_ = unit;
     std::int64_t offset = position.offset;
     std::size_t row = position.row;
     std::size_t column = position.column;
-    if (adjuster_) adjuster_(offset, row, column, recordUnit);
+    if (adjuster_) adjuster_(offset, row, column, recordUnit_);
     bytes_ += kLineRecord;
-    (bytes_ += recordUnit) += kNameEnd;
+    (bytes_ += recordUnit_) += kNameEnd;
     appendU32(procedureNumber);
     appendU32(codeLength);
     appendU32(static_cast<std::uint32_t>(offset));

@@ -51,6 +51,8 @@ private:
     void appendU32(std::uint32_t value);
 
     std::string bytes_;
+    // The unit of the line record being written, kept to reuse its storage.
+    std::string recordUnit_;
     LineRecordFilter filter_;
     LineRecordAdjuster adjuster_;
 };

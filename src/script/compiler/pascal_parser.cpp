@@ -73,17 +73,14 @@ void PascalParser::next() {
         }
         kind_ = scanned.kind;
         length_ = scanned.end - position_;
-        if (isDelivered(kind_))
-            break;
+        if (isDelivered(kind_)) break;
     }
     fillTokenTexts();
 }
 
 bool PascalParser::isDelivered(ScriptTokenKind kind) const {
-    if (kind == tkComment)
-        return deliverComments_;
-    if (kind == tkWhitespace)
-        return deliverWhitespace_;
+    if (kind == tkComment) return deliverComments_;
+    if (kind == tkWhitespace) return deliverWhitespace_;
     return true;
 }
 
@@ -120,10 +117,8 @@ PascalParser::Scanned PascalParser::scan(std::size_t start) {
         case ':':
             return second == '=' ? Scanned{tkAssignment, start + 2} : Scanned{tkColon, start + 1};
         case '<':
-            if (second == '=')
-                return {tkLessEqual, start + 2};
-            if (second == '>')
-                return {tkNotEqual, start + 2};
+            if (second == '=') return {tkLessEqual, start + 2};
+            if (second == '>') return {tkNotEqual, start + 2};
             return {tkLess, start + 1};
         case '>':
             return second == '=' ? Scanned{tkGreaterEqual, start + 2}
@@ -153,8 +148,7 @@ PascalParser::Scanned PascalParser::scan(std::size_t start) {
         default:
             break;
     }
-    if (isDigit(first))
-        return scanNumber(start);
+    if (isDigit(first)) return scanNumber(start);
     if (startsIdentifier(first)) {
         const std::size_t end = skipWhile(text_, start, continuesIdentifier);
         return {keywordKind(std::string_view(text_).substr(start, end - start)), end};
@@ -178,11 +172,9 @@ PascalParser::Scanned PascalParser::scanWhitespace(std::size_t start) {
 PascalParser::Scanned PascalParser::scanBlockComment(std::size_t start, std::size_t from,
                                                      std::string_view closer) {
     for (std::size_t at = from;;) {
-        if (text_.compare(at, closer.size(), closer) == 0)
-            return {tkComment, at + closer.size()};
+        if (text_.compare(at, closer.size(), closer) == 0) return {tkComment, at + closer.size()};
         const char c = text_[at];
-        if (c == '\0')
-            return {tkEndOfFile, start, ParserError::CommentError};
+        if (c == '\0') return {tkEndOfFile, start, ParserError::CommentError};
         at = isLineBreak(c) ? passLineBreak(at) : at + 1;
     }
 }
@@ -192,8 +184,7 @@ PascalParser::Scanned PascalParser::scanString(std::size_t start) const {
         const char c = text_[at];
         if (c == '\'') {
             // Two quotes in a row stand for one quote inside the string.
-            if (text_[at + 1] != '\'')
-                return {tkString, at + 1};
+            if (text_[at + 1] != '\'') return {tkString, at + 1};
             at += 2;
         } else if (c == '\0' || isLineBreak(c)) {
             return {tkEndOfFile, start, ParserError::StringError};
@@ -204,11 +195,9 @@ PascalParser::Scanned PascalParser::scanString(std::size_t start) const {
 }
 
 PascalParser::Scanned PascalParser::scanCharCode(std::size_t start) const {
-    if (text_[start + 1] == '$')
-        return {tkChar, skipWhile(text_, start + 2, isHexDigit)};
+    if (text_[start + 1] == '$') return {tkChar, skipWhile(text_, start + 2, isHexDigit)};
     const std::size_t end = skipWhile(text_, start + 1, isDigit);
-    if (startsIdentifier(text_[end]))
-        return {tkEndOfFile, start, ParserError::CharError};
+    if (startsIdentifier(text_[end])) return {tkEndOfFile, start, ParserError::CharError};
     return {tkChar, end};
 }
 
@@ -223,8 +212,7 @@ PascalParser::Scanned PascalParser::scanNumber(std::size_t start) const {
     // "E" only starts an exponent when digits follow, so "2e" stays an integer and a name.
     if (text_[at] == 'E' || text_[at] == 'e') {
         std::size_t digits = at + 1;
-        if (text_[digits] == '+' || text_[digits] == '-')
-            ++digits;
+        if (text_[digits] == '+' || text_[digits] == '-') ++digits;
         if (isDigit(text_[digits])) {
             kind = tkReal;
             at = skipWhile(text_, digits, isDigit);
@@ -265,8 +253,7 @@ void PascalParser::fail(ParserError error) {
     length_ = 0;
     token_.clear();
     rawToken_.clear();
-    if (errorHandler_)
-        errorHandler_(*this, error);
+    if (errorHandler_) errorHandler_(*this, error);
 }
 
 }  // namespace tarn::script::compiler

@@ -1,6 +1,26 @@
 #include "script/compiler/preprocessor_parser.h"
 
 namespace tarn::script::compiler {
+namespace {
+
+// The first of the characters at or after `from` that the predicate accepts, or npos. A plain
+// loop: find_first_of searches its set of characters anew for every character of the text.
+template <typename Predicate>
+std::size_t findFirst(std::string_view text, std::size_t from, Predicate accepts) {
+    for (std::size_t at = from; at < text.size(); ++at)
+        if (accepts(text[at])) return at;
+    return std::string_view::npos;
+}
+
+bool startsStringOrComment(char c) {
+    return c == '\'' || c == '(' || c == '/' || c == '{';
+}
+
+bool isLineBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+
+}  // namespace
 
 void PascalPreProcessorParser::setText(std::string_view text) {
     text_ = text.substr(0, text.find('\0'));
@@ -54,11 +74,11 @@ std::size_t PascalPreProcessorParser::chunkEnd(std::size_t start) const {
             // Searched from the "*" of the opening pair, so "(*)" is a whole comment.
             return next == '*' ? endOr(text_.find("*)", start + 1), 2) : start + 1;
         case '/':
-            return next == '/' ? endOr(text_.find_first_of("\r\n", start + 2), 0) : start + 1;
+            return next == '/' ? endOr(findFirst(text_, start + 2, isLineBreak), 0) : start + 1;
         case '{':
             return endOr(text_.find('}', start + 1), 1);
         default:
-            return endOr(text_.find_first_of("'(/{", start + 1), 0);
+            return endOr(findFirst(text_, start + 1, startsStringOrComment), 0);
     }
 }
 

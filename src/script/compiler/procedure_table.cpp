@@ -4,8 +4,12 @@ namespace tarn::script::compiler {
 
 std::int32_t ProcedureTable::add(std::unique_ptr<Procedure> procedure) {
     const auto number = static_cast<std::int32_t>(procedures_.size());
-    if (InternalProcedure* script = procedure->asInternal()) script->number = number;
+    InternalProcedure* script = procedure->asInternal();
     procedures_.push_back(std::move(procedure));
+    if (script) {
+        script->number = number;
+        scriptProcedureNames_.enter(script->name.upper, procedures_.size() - 1);
+    }
     return number;
 }
 
@@ -16,11 +20,8 @@ std::int32_t ProcedureTable::enter(RegProc& routine) {
 }
 
 InternalProcedure* ProcedureTable::findScriptProcedure(const NameKey& key) const {
-    for (auto it = procedures_.rbegin(); it != procedures_.rend(); ++it) {
-        InternalProcedure* procedure = (*it)->asInternal();
-        if (procedure && procedure->name.matches(key)) return procedure;
-    }
-    return nullptr;
+    const std::size_t number = scriptProcedureNames_.find(key.upper);
+    return number == NameIndex::npos ? nullptr : procedures_[number]->asInternal();
 }
 
 }  // namespace tarn::script::compiler

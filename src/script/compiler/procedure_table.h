@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "script/compiler/name_index.h"
 #include "script/compiler/procedure.h"
 #include "script/compiler/reg_proc.h"
 
@@ -25,6 +26,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<Procedure>> procedures_;
+    NameIndex scriptProcedureNames_;
 };
 
 }  // namespace tarn::script::compiler

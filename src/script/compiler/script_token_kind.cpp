@@ -25,8 +25,7 @@ constexpr KindEntry kKinds[] = {
 // Every number is listed once and in order, so a kind's number indexes the table.
 constexpr bool numberedInOrder() {
     for (std::size_t i = 0; i < std::size(kKinds); ++i)
-        if (kKinds[i].kind != i)
-            return false;
+        if (kKinds[i].kind != i) return false;
     return true;
 }
 static_assert(numberedInOrder());
@@ -36,18 +35,14 @@ static_assert(numberedInOrder());
 constexpr bool wordsMatchNames() {
     for (const KindEntry& entry : kKinds) {
         if (!entry.name.starts_with("kw")) {
-            if (!entry.name.starts_with("tk") || !entry.word.empty())
-                return false;
+            if (!entry.name.starts_with("tk") || !entry.word.empty()) return false;
             continue;
         }
         const std::string_view spelled = entry.name.substr(2);
-        if (spelled.empty() || spelled.size() != entry.word.size())
-            return false;
-        if (spelled[0] != entry.word[0])
-            return false;
+        if (spelled.empty() || spelled.size() != entry.word.size()) return false;
+        if (spelled[0] != entry.word[0]) return false;
         for (std::size_t i = 1; i < spelled.size(); ++i)
-            if (spelled[i] != toLowerAscii(entry.word[i]))
-                return false;
+            if (spelled[i] != toLowerAscii(entry.word[i])) return false;
     }
     return true;
 }
@@ -66,27 +61,40 @@ constexpr std::size_t kKeywordCount =
     static_cast<std::size_t>(std::count_if(std::begin(kKinds), std::end(kKinds), hasWord));
 static_assert(kKeywordCount == 63);
 
-// Sorted by word, for the binary search.
-constexpr std::array<Keyword, kKeywordCount> kKeywords = [] {
-    std::array<Keyword, kKeywordCount> keywords{};
-    std::size_t count = 0;
-    for (const KindEntry& entry : kKinds)
-        if (hasWord(entry))
-            keywords[count++] = {entry.word, entry.kind};
-    std::sort(keywords.begin(), keywords.end(),
-              [](const Keyword& a, const Keyword& b) { return a.word < b.word; });
-    return keywords;
-}();
-static_assert(std::adjacent_find(kKeywords.begin(), kKeywords.end(),
-                                 [](const Keyword& a, const Keyword& b) {
-                                     return a.word == b.word;
-                                 }) == kKeywords.end(),
-              "a keyword is listed twice");
+// An open-addressing table of the keywords by name hash, a quarter full, so that most words are
+// settled by one comparison or one empty slot.
+constexpr std::size_t kKeywordSlots = 256;
 
-constexpr std::size_t kLongestKeyword =
-    std::max_element(kKeywords.begin(), kKeywords.end(), [](const Keyword& a, const Keyword& b) {
-        return a.word.size() < b.word.size();
-    })->word.size();
+constexpr std::size_t keywordSlot(std::uint32_t upperCaseHash) {
+    return (upperCaseHash * 0x9E3779B1u) >> 24;
+}
+
+constexpr std::array<Keyword, kKeywordSlots> kKeywordTable = [] {
+    std::array<Keyword, kKeywordSlots> table{};
+    for (const KindEntry& entry : kKinds) {
+        if (!hasWord(entry)) continue;
+        std::size_t slot = keywordSlot(nameHash(entry.word));
+        while (!table[slot].word.empty())
+            slot = (slot + 1) % kKeywordSlots;
+        table[slot] = {entry.word, entry.kind};
+    }
+    return table;
+}();
+
+constexpr bool keywordsAreDistinct() {
+    for (std::size_t i = 0; i < std::size(kKinds); ++i)
+        for (std::size_t j = i + 1; j < std::size(kKinds); ++j)
+            if (hasWord(kKinds[i]) && kKinds[i].word == kKinds[j].word) return false;
+    return true;
+}
+static_assert(keywordsAreDistinct(), "a keyword is listed twice");
+
+constexpr std::size_t kLongestKeyword = [] {
+    std::size_t longest = 0;
+    for (const KindEntry& entry : kKinds)
+        longest = std::max(longest, entry.word.size());
+    return longest;
+}();
 
 }  // namespace
 
@@ -96,16 +104,16 @@ const char* scriptTokenKindName(std::uint8_t kind) {
 
 ScriptTokenKind keywordKind(std::string_view word) {
     // A word longer than every keyword is none; a shorter one is folded without allocating.
-    if (word.size() > kLongestKeyword)
-        return tkIdentifier;
+    if (word.size() > kLongestKeyword) return tkIdentifier;
     std::array<char, kLongestKeyword> buffer;
     std::transform(word.begin(), word.end(), buffer.begin(),
                    [](char c) { return toUpperAscii(c); });
     const std::string_view upperCase(buffer.data(), word.size());
-    const auto found = std::lower_bound(
-        kKeywords.begin(), kKeywords.end(), upperCase,
-        [](const Keyword& keyword, std::string_view wanted) { return keyword.word < wanted; });
-    return found != kKeywords.end() && found->word == upperCase ? found->kind : tkIdentifier;
+    for (std::size_t slot = keywordSlot(nameHash(upperCase));; slot = (slot + 1) % kKeywordSlots) {
+        const Keyword& keyword = kKeywordTable[slot];
+        if (keyword.word.empty()) return tkIdentifier;
+        if (keyword.word == upperCase) return keyword.kind;
+    }
 }
 
 }  // namespace tarn::script::compiler

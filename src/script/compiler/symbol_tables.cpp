@@ -16,11 +16,13 @@ Entry* findNewest(const std::vector<std::unique_ptr<Entry>>& entries, const Name
 }  // namespace
 
 Constant* SymbolTables::findConstant(const NameKey& key) const {
-    return findNewest(constants, key);
+    const std::size_t index = constantNames_.find(key.upper);
+    return index == NameIndex::npos ? nullptr : constants[index].get();
 }
 
 Variable* SymbolTables::findGlobal(const NameKey& key) const {
-    return findNewest(globals, key);
+    const std::size_t index = globalNames_.find(key.upper);
+    return index == NameIndex::npos ? nullptr : globals[index].get();
 }
 
 RegProc* SymbolTables::findRoutine(const NameKey& key) const {
@@ -46,6 +48,7 @@ bool SymbolTables::isDuplicate(const NameKey& key, NameClasses classes) const {
 Constant& SymbolTables::addConstant(std::string_view name, ConstantValue value, SourcePosition at) {
     constants.push_back(
         std::make_unique<Constant>(Constant{EntityName(name), std::move(value), currentUnit, at}));
+    constantNames_.enter(constants.back()->name.upper, constants.size() - 1);
     return *constants.back();
 }
 
@@ -56,6 +59,7 @@ Variable& SymbolTables::addGlobal(std::string_view name, Type& type, SourcePosit
     variable->unit = currentUnit;
     variable->position = at;
     globals.push_back(std::move(variable));
+    globalNames_.enter(globals.back()->name.upper, globals.size() - 1);
     return *globals.back();
 }
 
@@ -69,6 +73,7 @@ SourcePosition SymbolTables::hostDeclarationPosition() const {
 }
 
 void SymbolTables::rollback(const Mark& mark) {
+    constantNames_.dropFrom(mark.constants);
     constants.resize(mark.constants);
     types.rollback(mark.types);
 }

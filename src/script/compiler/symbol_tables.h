@@ -10,6 +10,7 @@
 #include "script/compiler/constant.h"
 #include "script/compiler/debug_output.h"
 #include "script/compiler/entity_name.h"
+#include "script/compiler/name_index.h"
 #include "script/compiler/nesting_guard.h"
 #include "script/compiler/procedure_table.h"
 #include "script/compiler/reg_proc.h"
@@ -85,6 +86,10 @@ public:
     DebugOutput debug;
     // The value trees of the statements being compiled; their nodes serve every body.
     ValuePool values;
+
+private:
+    NameIndex constantNames_;
+    NameIndex globalNames_;
 };
 
 }  // namespace tarn::script::compiler

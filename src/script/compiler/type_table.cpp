@@ -3,9 +3,8 @@
 namespace tarn::script::compiler {
 
 Type* TypeTable::find(const NameKey& name) const {
-    for (auto it = types_.rbegin(); it != types_.rend(); ++it)
-        if ((*it)->name.matches(name)) return (*it)->realType();
-    return nullptr;
+    const std::size_t index = names_.find(name.upper);
+    return index == NameIndex::npos ? nullptr : types_[index]->realType();
 }
 
 Type& TypeTable::baseType(std::uint8_t code) {
@@ -62,6 +61,7 @@ void TypeTable::rollback(const Mark& mark) {
         numbered_[i]->used = false;
     }
     numbered_.resize(mark.numbered);
+    names_.dropFrom(mark.types);
     types_.resize(mark.types);
     baseTypes_.fill(nullptr);
 }

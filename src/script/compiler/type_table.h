@@ -8,6 +8,7 @@
 
 #include "script/compiler/compile_type.h"
 #include "script/compiler/entity_name.h"
+#include "script/compiler/name_index.h"
 
 namespace tarn::script::compiler {
 
@@ -21,6 +22,7 @@ public:
     Kind* add(std::unique_ptr<Kind> type) {
         Kind* added = type.get();
         types_.push_back(std::move(type));
+        names_.enter(added->name.upper, types_.size() - 1);
         return added;
     }
 
@@ -51,6 +53,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<Type>> types_;
+    NameIndex names_;
     std::vector<Type*> numbered_;
     std::array<Type*, 256> baseTypes_{};
 };
