@@ -30,8 +30,8 @@ bool raiseException(Exec& exec, ValueStack& stack) {
 bool raiseLastException(Exec& exec, ValueStack&) {
     if (exec.exceptionCode() == ErNoError) return true;
     const std::string param = exec.exceptionParam();
-    exec.enterException(exec.exceptionProcIndex(), exec.exceptionPosition(),
-                        exec.exceptionObject(), param, exec.exceptionCode());
+    exec.enterException(exec.exceptionProcIndex(), exec.exceptionPosition(), exec.exceptionObject(),
+                        param, exec.exceptionCode());
     return true;
 }
 

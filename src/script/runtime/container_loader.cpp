@@ -4,6 +4,7 @@
 #include "script/runtime/code_decoder.h"
 #include "script/runtime/constant_data.h"
 #include "script/runtime/exec.h"
+#include "script/runtime/interpreter.h"
 
 namespace tarn::script::runtime {
 
@@ -62,8 +63,10 @@ bool ContainerLoader::load() {
 void ContainerLoader::decodeProcedures() {
     const DecodeContext context{exec_.types_, exec_.globals_};
     for (const auto& proc : exec_.procs_)
-        if (auto* script = dynamic_cast<InternalProcRec*>(proc.get()))
+        if (auto* script = dynamic_cast<InternalProcRec*>(proc.get())) {
             decodeCode(script->code, context, script->decoded);
+            Interpreter::selectHandlers(script->decoded, exec_);
+        }
 }
 
 bool ContainerLoader::readHeader() {

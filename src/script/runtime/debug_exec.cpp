@@ -40,8 +40,18 @@ void DebugExec::pauseExecution() {
     mode_ = dmPaused;
 }
 
+void DebugExec::loadDebugInfo(std::string_view data) {
+    CustomDebugExec::loadDebugInfo(data);
+    watchInstructions([this](const InternalProcRec& proc, std::uint32_t position) {
+        const ProcDebugInfo* info = debugInfo().procInfo(&proc);
+        return info && position < info->recordAtPosition.size() &&
+               info->recordAtPosition[position] != ProcDebugInfo::kNoRecord;
+    });
+}
+
 void DebugExec::clearDebugInfo() {
     CustomDebugExec::clearDebugInfo();
+    watchInstructions([](const InternalProcRec&, std::uint32_t) { return false; });
     mode_ = dmRun;
     cachedProc_ = nullptr;
     cachedInfo_ = nullptr;

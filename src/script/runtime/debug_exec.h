@@ -20,7 +20,7 @@ public:
     virtual void clearDebugInfo();
     // Reads the debug information of the loaded program; call it after loadProgram. Without a
     // loaded program nothing is kept. Malformed information never fails: reading stops early.
-    void loadDebugInfo(std::string_view data);
+    virtual void loadDebugInfo(std::string_view data);
     const DebugInfo& debugInfo() const { return debugInfo_; }
 
     // The source location execution last reached; an empty file and zeros when there is none.
@@ -65,6 +65,9 @@ public:
     // an idle handler the run goes on.
     void pauseExecution() override;
     void clearDebugInfo() override;
+    // Also marks the instructions where recorded source locations start, the only ones besides
+    // calls, returns and host routines before which the interpreter needs to look.
+    void loadDebugInfo(std::string_view data) override;
 
     // Leave a pause: run on; pause at the next source location reached; or pause at the next
     // one reached in the current procedure call or in a call that encloses it.
@@ -80,7 +83,8 @@ public:
 
 protected:
     void beforeInstruction() override;
-    bool hasInstructionHook() const override { return true; }
+    bool hasInstructionHook() const override { return Exec::hasInstructionHook(); }
+    bool watchesMarkedInstructions() const override { return true; }
 
 private:
     void enterProcedure();

@@ -191,6 +191,15 @@ protected:
     // listener. An interpreter that overrides it returns true from hasInstructionHook().
     virtual void beforeInstruction();
     virtual bool hasInstructionHook() const { return static_cast<bool>(onInstruction_); }
+    // An interpreter that needs beforeInstruction() only at some instructions marks them with
+    // watchInstructions() and returns true here. It is then also called before the first
+    // instruction after every call, return, host routine and error, which may have changed
+    // what it watches for; the instructions in between must not need it.
+    virtual bool watchesMarkedInstructions() const { return false; }
+    // Marks the instructions of the loaded procedures that `isWatched` names by procedure and
+    // code position; every other mark goes.
+    void watchInstructions(
+        const std::function<bool(const InternalProcRec& proc, std::uint32_t position)>& isWatched);
 
     // Whether a host object is an instance of the host class of a class type; false while no
     // class registry is attached.
@@ -211,6 +220,7 @@ protected:
 private:
     friend class ContainerLoader;
     friend class Interpreter;
+    friend struct FastInstructions;
     friend class ScriptProcedure;
 
     struct ExceptionFrame {

@@ -11,6 +11,9 @@
 // container loads, with operands resolved as far as the loaded program allows.
 namespace tarn::script::runtime {
 
+class Interpreter;
+struct TypeRec;
+
 // A variable operand: a global slot, resolved at load, or a slot of the call stack relative to
 // the stack base, found when the instruction runs.
 struct VariableRef {
@@ -30,6 +33,15 @@ struct Operand {
 };
 
 struct Instruction {
+    // Runs the instruction and answers the next one of the same procedure, or null when control
+    // left the procedure's loop (see Interpreter).
+    using Handler = const Instruction* (*)(Interpreter& interpreter,
+                                           const Instruction& instruction);
+
+    // What the loop calls: `chosen`, or a watch that calls the interpreter's hook first.
+    Handler run;
+    // The handler selected for the instruction when it was decoded.
+    Handler chosen;
     std::uint8_t opcode;   // the byte as read, whatever it is
     std::uint8_t subCode;  // calculation, comparison, block end kind, flag inversion
     // How many operands decoded; when decoding stopped early, `decodeError` is signalled after
@@ -41,6 +53,8 @@ struct Instruction {
     // Jumps: index of the target instruction; opCall: procedure number; opPushType: type
     // number; opPushHandler: see `handler`.
     std::uint32_t target;
+    // opPushType: the type, when the number names one.
+    const TypeRec* type;
     union {
         std::array<Operand, 3> operands;
         // opPushHandler: finally, except, second finally, end, as absolute positions.

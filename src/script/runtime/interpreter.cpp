@@ -1,5 +1,7 @@
 // The execution loop: runs decoded instructions on the interpreter's stacks, with calls,
 // returns and exception blocks.
+#include "script/runtime/interpreter.h"
+
 #include <new>
 
 #include "script/opcodes.h"
@@ -18,13 +20,6 @@
 namespace tarn::script::runtime {
 
 namespace {
-
-// Where an operand's value is, once resolved.
-struct ValueRef {
-    void* data;
-    const TypeRec* type;
-    bool constant;
-};
 
 template <typename T>
 T& as(void* data) {
@@ -50,62 +45,6 @@ bool isZero(const ValueRef& value) {
 }
 
 }  // namespace
-
-// Runs the loop of one interpreter. Instructions are read from the current procedure's decoded
-// code; the interpreter's own fields hold the position whenever control leaves the loop, so
-// that hooks, host routines and nested host calls see it.
-class Interpreter {
-public:
-    explicit Interpreter(Exec& exec) : exec_(exec) {}
-
-    // Runs while the status is esRunning. No C++ exception leaves it: a host exception becomes
-    // the script error it stands for.
-    void run() {
-        while (exec_.status_ == esRunning) {
-            try {
-                loop();
-            } catch (...) {
-                signalCurrentException();
-            }
-        }
-    }
-
-    void signalCurrentException();
-    void enterException(std::uint32_t procIndex, std::uint32_t position,
-                        std::exception_ptr hostException, std::string_view text, ErrorCode code);
-
-private:
-    void loop();
-    bool step(const Instruction& instruction);
-
-    ErrorCode variable(const VariableRef& ref, Slot* global, ErrorCode localError, Slot*& slot);
-    ErrorCode resolve(const Operand& operand, bool dereference, ValueRef& value);
-    ErrorCode elementNumber(const Operand& operand, std::uint32_t& number);
-    ErrorCode resolveOperands(const Instruction& instruction, bool dereference, ValueRef* values);
-
-    bool fail(ErrorCode code, std::string_view param = {});
-    void jumpTo(std::uint32_t index) { exec_.instructionIndex_ = index; }
-    bool jumpToPosition(std::uint32_t position);
-    void enterProc(const InternalProcRec* proc);
-
-    bool call(std::uint32_t procNumber, const Instruction& instruction);
-    bool callExternal(ExternalProcRec& proc);
-    bool returnFromProc(const Instruction& instruction);
-    bool pushHandler(const Instruction& instruction);
-    bool popHandler(const Instruction& instruction);
-    bool finishFrame();
-    bool popCallStack();
-
-    bool assign(const Instruction& instruction);
-    bool calculate(const Instruction& instruction);
-    bool compare(const Instruction& instruction);
-    bool unary(const Instruction& instruction);
-    bool setPointer(const Instruction& instruction, bool copy);
-    bool callVariable(const Instruction& instruction);
-    bool condition(const Instruction& instruction, bool& value);
-
-    Exec& exec_;
-};
 
 void Exec::beforeInstruction() {
     if (onInstruction_) onInstruction_(*this);
@@ -331,16 +270,69 @@ void Interpreter::enterProc(const InternalProcRec* proc) {
 }
 
 void Interpreter::loop() {
-    const bool hooked = exec_.hasInstructionHook();
+    if (exec_.hasInstructionHook()) return hookedLoop();
+    watching_ = exec_.watchesMarkedInstructions();
+    // Handlers answer the next instruction of the running procedure, or null when control left
+    // it (a call, a return, an error) or the run stopped; the interpreter's fields then say
+    // where to go on.
     while (exec_.status_ == esRunning) {
-        const Instruction& instruction =
-            exec_.currentProc_->decoded.instructions[exec_.instructionIndex_];
-        exec_.position_ = instruction.position;
-        if (hooked) {
+        code_ = exec_.currentProc_->decoded.instructions.data();
+        const Instruction* instruction = code_ + exec_.instructionIndex_;
+        if (watching_) {
+            exec_.position_ = instruction->position;
             exec_.beforeInstruction();
             if (exec_.status_ != esRunning) return;
+            instruction = instruction->chosen(*this, *instruction);
         }
-        step(instruction);
+        while (instruction)
+            instruction = instruction->run(*this, *instruction);
+    }
+}
+
+// Each instruction after the hook, which sees where execution is. Script code the hook runs has
+// an interpreter of its own and leaves the procedure and position as it found them.
+void Interpreter::hookedLoop() {
+    while (exec_.status_ == esRunning) {
+        code_ = exec_.currentProc_->decoded.instructions.data();
+        const Instruction* instruction = code_ + exec_.instructionIndex_;
+        do {
+            exec_.instructionIndex_ = indexOf(*instruction);
+            exec_.position_ = instruction->position;
+            exec_.beforeInstruction();
+            if (exec_.status_ != esRunning) return;
+            instruction = instruction->chosen(*this, *instruction);
+        } while (instruction);
+    }
+}
+
+const Instruction* Interpreter::general(Interpreter& interpreter, const Instruction& instruction) {
+    Exec& exec = interpreter.exec_;
+    exec.instructionIndex_ = interpreter.indexOf(instruction);
+    exec.position_ = instruction.position;
+    const InternalProcRec* proc = exec.currentProc_;
+    interpreter.step(instruction);
+    if (exec.status_ != esRunning || exec.currentProc_ != proc || interpreter.watching_)
+        return nullptr;
+    return interpreter.code_ + exec.instructionIndex_;
+}
+
+const Instruction* Interpreter::watched(Interpreter& interpreter, const Instruction& instruction) {
+    Exec& exec = interpreter.exec_;
+    exec.instructionIndex_ = interpreter.indexOf(instruction);
+    exec.position_ = instruction.position;
+    exec.beforeInstruction();
+    if (exec.status_ != esRunning) return nullptr;
+    return instruction.chosen(interpreter, instruction);
+}
+
+void Exec::watchInstructions(
+    const std::function<bool(const InternalProcRec& proc, std::uint32_t position)>& isWatched) {
+    for (const auto& proc : procs_) {
+        auto* script = dynamic_cast<InternalProcRec*>(proc.get());
+        if (!script) continue;
+        for (Instruction& instruction : script->decoded.instructions)
+            instruction.run = isWatched(*script, instruction.position) ? Interpreter::watched
+                                                                       : instruction.chosen;
     }
 }
 

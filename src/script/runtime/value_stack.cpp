@@ -14,22 +14,14 @@
 
 namespace tarn::script::runtime {
 
-namespace {
-
 // Chunks come from calloc, whose alignment serves every slot.
 static_assert(alignof(std::max_align_t) >= alignof(Slot));
-
-std::size_t slotBytes(const TypeRec& type) {
-    return (Slot::kHeaderSize + type.size + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
-}
-
-}  // namespace
 
 ValueStack::~ValueStack() {
     clear();
 }
 
-Slot& ValueStack::push(const TypeRec& type) {
+Slot& ValueStack::pushSlow(const TypeRec& type) {
     assert(type.laidOut && "a slot of a type whose layout was never computed");
     const std::size_t bytes = slotBytes(type);
     if (bytes > byteLimit_ - std::min(usedBytes_, byteLimit_)) throw std::bad_alloc();
@@ -63,16 +55,18 @@ Slot& ValueStack::push(const TypeRec& type) {
     return *slot;
 }
 
-void ValueStack::pop() {
-    if (slots_.empty()) return;
+void ValueStack::popSlow() {
     const Entry entry = slots_.back();
     slots_.pop_back();
-    finalizeValue(entry.slot->data(), entry.slot->type());
+    const TypeRec& type = entry.slot->type();
+    if (type.managed) finalizeValue(entry.slot->data(), type);
     Chunk& chunk = chunks_[entry.chunk];
-    usedBytes_ -= slotBytes(entry.slot->type());
+    usedBytes_ -= slotBytes(type);
     chunk.used = static_cast<std::size_t>(reinterpret_cast<std::byte*>(entry.slot) - chunk.memory);
-    current_ = entry.chunk;
-    releaseSpareChunks();
+    if (entry.chunk != current_) {
+        current_ = entry.chunk;
+        releaseSpareChunks();
+    }
 }
 
 void ValueStack::popTo(std::size_t count) {

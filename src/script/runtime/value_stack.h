@@ -1,13 +1,18 @@
 #pragma once
 
+#include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "script/runtime/shared_string.h"
 #include "script/runtime/slot.h"
+#include "script/runtime/type_rec.h"
 
 namespace tarn::script::runtime {
 
@@ -26,9 +31,44 @@ public:
 
     // A new slot of the type on top, its value zero-initialised. Pushing past the byte limit
     // throws std::bad_alloc.
-    Slot& push(const TypeRec& type);
+    Slot& push(const TypeRec& type) {
+        // The common case, inline: a small value with room in the current chunk.
+        assert(type.laidOut && "a slot of a type whose layout was never computed");
+        const std::size_t bytes = slotBytes(type);
+        if (type.size <= kInlineValueBytes && current_ < chunks_.size() &&
+            bytes <= byteLimit_ - std::min(usedBytes_, byteLimit_)) {
+            Chunk& chunk = chunks_[current_];
+            if (chunk.capacity - chunk.used >= bytes) {
+                auto* slot = new (chunk.memory + chunk.used) Slot(type);
+                slots_.push_back({slot, static_cast<std::uint32_t>(current_)});
+                // A slot of 16 value bytes is cleared in one fixed-size store.
+                if (bytes == Slot::kHeaderSize + 16)
+                    std::memset(slot->data(), 0, 16);
+                else
+                    std::memset(slot->data(), 0, type.size);
+                chunk.used += bytes;
+                usedBytes_ += bytes;
+                return *slot;
+            }
+        }
+        return pushSlow(type);
+    }
     // Releases the top slot's value and removes it; nothing happens on an empty stack.
-    void pop();
+    void pop() {
+        if (slots_.empty()) return;
+        if (slots_.back().slot->type().managed) return popSlow();
+        dropTop();
+    }
+    // Removes the top slot of a non-empty stack, whose value holds nothing to release.
+    void dropTop() {
+        const Entry entry = slots_.back();
+        const TypeRec& type = entry.slot->type();
+        if (entry.chunk != current_) return popSlow();
+        slots_.pop_back();
+        usedBytes_ -= slotBytes(type);
+        chunks_[current_].used = static_cast<std::size_t>(reinterpret_cast<std::byte*>(entry.slot) -
+                                                          chunks_[current_].memory);
+    }
     // Pops slots until `count` remain.
     void popTo(std::size_t count);
     void clear();
@@ -60,6 +100,7 @@ public:
 
 private:
     static constexpr std::size_t kChunkSize = 64 * 1024;
+    static constexpr std::size_t kInlineValueBytes = 64;
 
     struct Chunk {
         std::byte* memory;
@@ -71,6 +112,11 @@ private:
         std::uint32_t chunk;
     };
 
+    static std::size_t slotBytes(const TypeRec& type) {
+        return (Slot::kHeaderSize + type.size + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
+    }
+    Slot& pushSlow(const TypeRec& type);
+    void popSlow();
     Slot& existing(std::ptrdiff_t index) const;
     void releaseSpareChunks();
 

@@ -335,6 +335,43 @@ TEST(DebugExec, KeepsTheLocationUntilAProcedureWithoutRecordsRuns) {
     EXPECT_EQ(exec.currentRow(), 5u);
 }
 
+// A host routine that asks the debugging interpreter to pause.
+bool pauseHere(Exec& exec, ExternalProcRec&, ValueStack&, ValueStack&) {
+    exec.pauseExecution();
+    return true;
+}
+
+// Instructions between recorded locations run without the debugger's look at each, yet a pause
+// asked for by a host routine still comes before the very next instruction.
+TEST(DebugExec, PausesRightAfterAHostRoutineThatAsksForIt) {
+    Program program;
+    const std::uint32_t s32 = program.type(tcS32);
+    const std::uint32_t n = program.global(s32);
+    const std::uint32_t pause = program.external("PAUSEHERE");
+    DebugBytes debug;
+    Code main;
+    debug.line("main.ps", 1, main.position(), 1);
+    main.op(opInc, {global(n)}).call(pause);
+    const std::uint32_t afterCall = main.position();
+    main.op(opInc, {global(n)}).op(opInc, {global(n)});
+    debug.line("main.ps", 1, main.position(), 2);
+    main.op(opReturn);
+    program.setMain(program.proc(main, "!MAIN"));
+
+    DebugExec exec;
+    exec.addFunctionHandler("PAUSEHERE", &pauseHere, 0);
+    ASSERT_TRUE(exec.loadProgram(program.build()));
+    exec.loadDebugInfo(debug.bytes());
+    std::vector<std::uint32_t> pausedAt;
+    exec.setOnIdleCall([&](DebugExec& paused) {
+        pausedAt.push_back(paused.currentPosition());
+        paused.resume();
+    });
+    ASSERT_TRUE(exec.runMain());
+    EXPECT_EQ(pausedAt, std::vector<std::uint32_t>{afterCall});
+    EXPECT_EQ(*static_cast<const std::int32_t*>(exec.globalVariable(n)->data()), 3);
+}
+
 TEST_F(DebugExecTest, LocatesRunTimeErrorsAtTheirStatement) {
     // procedure P; begin Total += 10; ; Total := Total div Zero end; in err.inc, where the
     // empty statement and the failing one share their code offset.
