@@ -38,10 +38,15 @@ struct Instruction {
     using Handler = const Instruction* (*)(Interpreter& interpreter,
                                            const Instruction& instruction);
 
-    // What the loop calls: `chosen`, or a watch that calls the interpreter's hook first.
+    // What the loop calls: `fused`, or a watch that calls the interpreter's hook first.
     Handler run;
-    // The handler selected for the instruction when it was decoded.
+    // The handler selected for the instruction alone when it was decoded.
     Handler chosen;
+    // The handler of the run of `fusedCount` instructions that starts here (`chosen` and 1 when
+    // none does), and what a watch calls after the hook.
+    Handler fused;
+    Handler afterHook;
+    std::uint8_t fusedCount;
     std::uint8_t opcode;   // the byte as read, whatever it is
     std::uint8_t subCode;  // calculation, comparison, block end kind, flag inversion
     // How many operands decoded; when decoding stopped early, `decodeError` is signalled after

@@ -322,17 +322,35 @@ const Instruction* Interpreter::watched(Interpreter& interpreter, const Instruct
     exec.position_ = instruction.position;
     exec.beforeInstruction();
     if (exec.status_ != esRunning) return nullptr;
-    return instruction.chosen(interpreter, instruction);
+    return instruction.afterHook(interpreter, instruction);
 }
 
 void Exec::watchInstructions(
     const std::function<bool(const InternalProcRec& proc, std::uint32_t position)>& isWatched) {
+    std::vector<bool> watched;
     for (const auto& proc : procs_) {
         auto* script = dynamic_cast<InternalProcRec*>(proc.get());
         if (!script) continue;
-        for (Instruction& instruction : script->decoded.instructions)
-            instruction.run = isWatched(*script, instruction.position) ? Interpreter::watched
-                                                                       : instruction.chosen;
+        std::vector<Instruction>& instructions = script->decoded.instructions;
+        watched.assign(instructions.size(), false);
+        for (std::size_t i = 0; i < instructions.size(); ++i)
+            watched[i] = isWatched(*script, instructions[i].position);
+        // A run of instructions must not pass a watched one without the hook.
+        const auto runIsUnwatched = [&](const Instruction& first) {
+            std::uint32_t index = first.next;
+            for (std::uint8_t part = 1; part < first.fusedCount; ++part) {
+                if (index >= instructions.size() || watched[index]) return false;
+                index = instructions[index].next;
+            }
+            return true;
+        };
+        for (std::size_t i = 0; i < instructions.size(); ++i) {
+            Instruction& instruction = instructions[i];
+            const Instruction::Handler whole =
+                runIsUnwatched(instruction) ? instruction.fused : instruction.chosen;
+            instruction.afterHook = whole;
+            instruction.run = watched[i] ? Interpreter::watched : whole;
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "script/type_code.h"
+
 namespace tarn::script::runtime {
 
 struct TypeRec;
@@ -13,6 +15,8 @@ public:
     static constexpr std::size_t kHeaderSize = 16;
 
     const TypeRec& type() const { return *type_; }
+    // The type's code, kept beside the type so that the interpreter tests it in one load.
+    TypeCode code() const { return code_; }
     void* data() { return reinterpret_cast<std::byte*>(this) + kHeaderSize; }
     const void* data() const { return reinterpret_cast<const std::byte*>(this) + kHeaderSize; }
 
@@ -23,9 +27,10 @@ public:
 private:
     friend class ValueStack;
     friend Slot* newTypedValue(const TypeRec& type);
-    explicit Slot(const TypeRec& type) : type_(&type) {}
+    Slot(const TypeRec& type, TypeCode code) : type_(&type), code_(code) {}
 
     const TypeRec* type_;
+    TypeCode code_;
 };
 
 static_assert(sizeof(Slot) == Slot::kHeaderSize);

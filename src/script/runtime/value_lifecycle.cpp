@@ -142,7 +142,7 @@ void copyValues(void* destination, const void* source, std::size_t count, const 
 Slot* newTypedValue(const TypeRec& type) {
     assert(type.laidOut && "a value of a type whose layout was never computed");
     void* memory = ::operator new(Slot::kHeaderSize + type.size, std::align_val_t(alignof(Slot)));
-    auto* cell = new (memory) Slot(type);
+    auto* cell = new (memory) Slot(type, type.code);
     initValue(cell->data(), type);
     return cell;
 }

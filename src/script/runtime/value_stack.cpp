@@ -47,7 +47,7 @@ Slot& ValueStack::pushSlow(const TypeRec& type) {
         zeroed = true;
     }
     Chunk& chunk = chunks_[current_];
-    auto* slot = new (chunk.memory + chunk.used) Slot(type);
+    auto* slot = new (chunk.memory + chunk.used) Slot(type, type.code);
     slots_.push_back({slot, static_cast<std::uint32_t>(current_)});
     if (!zeroed) std::memset(slot->data(), 0, type.size);
     chunk.used += bytes;

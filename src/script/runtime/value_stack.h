@@ -31,7 +31,7 @@ public:
 
     // A new slot of the type on top, its value zero-initialised. Pushing past the byte limit
     // throws std::bad_alloc.
-    Slot& push(const TypeRec& type) {
+    [[gnu::always_inline]] Slot& push(const TypeRec& type) {
         // The common case, inline: a small value with room in the current chunk.
         assert(type.laidOut && "a slot of a type whose layout was never computed");
         const std::size_t bytes = slotBytes(type);
@@ -39,7 +39,7 @@ public:
             bytes <= byteLimit_ - std::min(usedBytes_, byteLimit_)) {
             Chunk& chunk = chunks_[current_];
             if (chunk.capacity - chunk.used >= bytes) {
-                auto* slot = new (chunk.memory + chunk.used) Slot(type);
+                auto* slot = new (chunk.memory + chunk.used) Slot(type, type.code);
                 slots_.push_back({slot, static_cast<std::uint32_t>(current_)});
                 // A slot of 16 value bytes is cleared in one fixed-size store.
                 if (bytes == Slot::kHeaderSize + 16)
@@ -54,13 +54,13 @@ public:
         return pushSlow(type);
     }
     // Releases the top slot's value and removes it; nothing happens on an empty stack.
-    void pop() {
+    [[gnu::always_inline]] void pop() {
         if (slots_.empty()) return;
         if (slots_.back().slot->type().managed) return popSlow();
         dropTop();
     }
     // Removes the top slot of a non-empty stack, whose value holds nothing to release.
-    void dropTop() {
+    [[gnu::always_inline]] void dropTop() {
         const Entry entry = slots_.back();
         const TypeRec& type = entry.slot->type();
         if (entry.chunk != current_) return popSlow();

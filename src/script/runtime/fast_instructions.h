@@ -1,0 +1,577 @@
+#pragma once
+
+// The fast handlers of the interpreter: the common instructions on whole numbers, Booleans and
+// other plain values, with operands in variables, constants, array elements and record fields.
+// Each handler checks at run time that it has such a case and otherwise hands the instruction
+// to the general handler, which repeats every check and signals the error where there is one.
+// So a program cannot tell which handler ran. For the interpreter's own files.
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "script/opcodes.h"
+#include "script/runtime/dynamic_array.h"
+#include "script/runtime/interpreter.h"
+#include "script/runtime/value_arithmetic.h"
+#include "script/runtime/value_layout.h"
+
+namespace tarn::script::runtime {
+
+struct FastInstructions {
+    // A resolved operand.
+    struct Place {
+        std::byte* data;
+        const TypeRec* type;
+        TypeCode code;  // the type's
+    };
+
+    template <typename T>
+    static T& as(void* data) {
+        return *static_cast<T*>(data);
+    }
+
+    [[gnu::always_inline]] static bool isSmallInteger(TypeCode code) {
+        return code >= tcU8 && code <= tcS32;
+    }
+
+    // Values copied by their bits: whole numbers, characters and reals, which own nothing.
+    [[gnu::always_inline]] static bool isPlainScalar(TypeCode code) {
+        switch (code) {
+            case tcU8:
+            case tcS8:
+            case tcU16:
+            case tcS16:
+            case tcU32:
+            case tcS32:
+            case tcS64:
+            case tcChar:
+            case tcWideChar:
+            case tcSingle:
+            case tcDouble:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    // A whole number of the codes tcU8 to tcS32 in 32 bits, sign- or zero-extended by its code.
+    [[gnu::always_inline]] static std::uint32_t widen(TypeCode code, const void* data) {
+        switch (code) {
+            case tcU8:
+                return *static_cast<const std::uint8_t*>(data);
+            case tcS8:
+                return static_cast<std::uint32_t>(
+                    std::int32_t(*static_cast<const std::int8_t*>(data)));
+            case tcU16:
+                return *static_cast<const std::uint16_t*>(data);
+            case tcS16:
+                return static_cast<std::uint32_t>(
+                    std::int32_t(*static_cast<const std::int16_t*>(data)));
+            default:
+                return *static_cast<const std::uint32_t*>(data);
+        }
+    }
+
+    // Stores the low bits of a whole number in a value of the codes tcU8 to tcS32.
+    [[gnu::always_inline]] static void narrow(TypeCode code, void* data, std::uint32_t value) {
+        switch (code) {
+            case tcU8:
+            case tcS8:
+                *static_cast<std::uint8_t*>(data) = static_cast<std::uint8_t>(value);
+                break;
+            case tcU16:
+            case tcS16:
+                *static_cast<std::uint16_t*>(data) = static_cast<std::uint16_t>(value);
+                break;
+            default:
+                *static_cast<std::uint32_t*>(data) = value;
+        }
+    }
+
+    [[gnu::always_inline]] static bool isSigned(TypeCode code) {
+        return code == tcS8 || code == tcS16 || code == tcS32;
+    }
+
+    // Copies a plain value by its size, without a call for the common sizes.
+    [[gnu::always_inline]] static void copyScalar(void* destination, const void* source,
+                                                  std::uint32_t size) {
+        switch (size) {
+            case 1:
+                std::memcpy(destination, source, 1);
+                break;
+            case 2:
+                std::memcpy(destination, source, 2);
+                break;
+            case 4:
+                std::memcpy(destination, source, 4);
+                break;
+            case 8:
+                std::memcpy(destination, source, 8);
+                break;
+            default:
+                std::memcpy(destination, source, size);
+        }
+    }
+
+    // The comparisons of opCompare sub-codes 0 to 5.
+    template <typename T>
+    [[gnu::always_inline]] static bool compareNumbers(std::uint8_t test, T a, T b) {
+        switch (test) {
+            case 0:
+                return a >= b;
+            case 1:
+                return a <= b;
+            case 2:
+                return a > b;
+            case 3:
+                return a < b;
+            case 4:
+                return a != b;
+            default:
+                return a == b;
+        }
+    }
+
+    using Handler = Instruction::Handler;
+
+    [[gnu::always_inline]] static Slot* variableSlot(Interpreter& in, const VariableRef& ref,
+                                                     Slot* global) {
+        if (ref.scope == VariableRef::Global)
+            return global ? global : in.exec_.globals_.at(static_cast<std::size_t>(ref.index));
+        return in.exec_.callStack_.at(in.exec_.stackBase_ + static_cast<std::uint32_t>(ref.index));
+    }
+
+    // The element number of an indexed operand whose index is a whole number.
+    [[gnu::always_inline]] static bool elementNumber(Interpreter& in, const Operand& operand,
+                                                     std::uint32_t& number) {
+        if (operand.kind == Operand::IndexedByNumber) {
+            number = operand.elementNumber;
+            return true;
+        }
+        const Slot* slot = variableSlot(in, operand.indexVariable, nullptr);
+        if (!slot) return false;
+        if (!isSmallInteger(slot->code())) return false;
+        number = widen(slot->code(), slot->data());
+        return true;
+    }
+
+    // Resolves an operand as the general handler does, but answers false for anything unusual
+    // (errors included), so that the general handler takes over.
+    [[gnu::always_inline]] static bool place(Interpreter& in, const Operand& operand,
+                                             bool dereference, Place& out) {
+        Slot* slot;
+        if (operand.kind == Operand::Constant) {
+            slot = operand.slot;
+        } else {
+            slot = variableSlot(in, operand.variable, operand.slot);
+            if (!slot) return false;
+        }
+        out = {static_cast<std::byte*>(slot->data()), &slot->type(), slot->code()};
+        if (operand.kind == Operand::IndexedByNumber ||
+            operand.kind == Operand::IndexedByVariable) {
+            if (out.code == tcPointer && !follow(out)) return false;
+            std::uint32_t number = 0;
+            if (!elementNumber(in, operand, number)) return false;
+            const TypeRec* type = out.type;
+            const TypeRec* element;
+            switch (out.code) {
+                case tcRecord:
+                    if (number >= type->fieldTypes.size()) return false;
+                    element = type->fieldTypes[number];
+                    out.data += type->fieldOffsets[number];
+                    break;
+                case tcArray: {
+                    ArrayBlock* array = as<ArrayValue>(out.data);
+                    if (number >= arrayLength(array)) return false;
+                    element = type->elementType;
+                    out.data = array->elements() + std::size_t(number) * element->size;
+                    break;
+                }
+                case tcStaticArray:
+                    if (number >= type->elementCount) return false;
+                    element = type->elementType;
+                    out.data += std::size_t(number) * element->size;
+                    break;
+                default:
+                    return false;
+            }
+            out.type = element;
+            out.code = element->code;
+        }
+        return !dereference || out.code != tcPointer || follow(out);
+    }
+
+    // Moves a place holding a pointer to the pointer's target; false for a null pointer.
+    [[gnu::always_inline]] static bool follow(Place& place) {
+        const auto& pointer = as<PointerValue>(place.data);
+        if (!pointer.data || !pointer.type) return false;
+        place = {static_cast<std::byte*>(pointer.data), pointer.type, pointer.type->code};
+        return true;
+    }
+
+    [[gnu::always_inline]] static bool writable(const Operand& operand) {
+        return operand.kind != Operand::Constant;
+    }
+
+    [[gnu::always_inline]] static const Instruction* next(Interpreter& in,
+                                                          const Instruction& instruction) {
+        return in.code_ + instruction.next;
+    }
+
+    // Records where execution is, for instructions that may throw.
+    [[gnu::always_inline]] static void mark(Interpreter& in, const Instruction& instruction) {
+        in.exec_.instructionIndex_ = in.indexOf(instruction);
+        in.exec_.position_ = instruction.position;
+    }
+
+    [[gnu::always_inline]] static const Instruction* assign(Interpreter& in,
+                                                            const Instruction& instruction) {
+        Place destination, source;
+        if (writable(instruction.operands[0]) &&
+            place(in, instruction.operands[0], true, destination) &&
+            place(in, instruction.operands[1], true, source) && destination.code == source.code &&
+            isPlainScalar(source.code)) {
+            copyScalar(destination.data, source.data, source.type->size);
+            return next(in, instruction);
+        }
+        return Interpreter::general(in, instruction);
+    }
+
+    // One calculation on whole numbers in 32 bits; false for a zero divisor and for the quotient
+    // that overflows, which take the general way.
+    template <std::uint8_t operation>
+    [[gnu::always_inline]] static bool apply(bool isSigned, std::uint32_t left, std::uint32_t right,
+                                             std::uint32_t& result) {
+        switch (operation) {
+            case calcAdd:
+                result = left + right;
+                return true;
+            case calcSubtract:
+                result = left - right;
+                return true;
+            case calcMultiply:
+                result = left * right;
+                return true;
+            case calcDivide:
+            case calcModulo:
+                if (right == 0 || (isSigned && right == 0xFFFFFFFF)) return false;
+                if (isSigned) {
+                    const auto a = static_cast<std::int32_t>(left);
+                    const auto b = static_cast<std::int32_t>(right);
+                    result = static_cast<std::uint32_t>(operation == calcDivide ? a / b : a % b);
+                } else {
+                    result = operation == calcDivide ? left / right : left % right;
+                }
+                return true;
+            case calcShiftLeft:
+                result = left << (right & 31);
+                return true;
+            case calcShiftRight:
+                result = left >> (right & 31);
+                return true;
+            case calcAnd:
+                result = left & right;
+                return true;
+            case calcOr:
+                result = left | right;
+                return true;
+            default:
+                result = left ^ right;
+                return true;
+        }
+    }
+
+    // Whole numbers of the codes tcU8 to tcS32 compute in 32 bits and keep the low bits of the
+    // destination's width; division and modulo are signed when the destination is.
+    template <std::uint8_t operation>
+    [[gnu::always_inline]] static const Instruction* calculate(Interpreter& in,
+                                                               const Instruction& instruction) {
+        Place destination, source;
+        if (writable(instruction.operands[0]) &&
+            place(in, instruction.operands[0], true, destination) &&
+            place(in, instruction.operands[1], true, source)) {
+            const TypeCode code = destination.code;
+            const TypeCode sourceCode = source.code;
+            std::uint32_t result;
+            if (code == tcS32 && sourceCode == tcS32) {
+                if (apply<operation>(true, as<std::uint32_t>(destination.data),
+                                     as<std::uint32_t>(source.data), result)) {
+                    as<std::uint32_t>(destination.data) = result;
+                    return next(in, instruction);
+                }
+            } else if (isSmallInteger(code) && isSmallInteger(sourceCode) &&
+                       apply<operation>(isSigned(code), widen(code, destination.data),
+                                        widen(sourceCode, source.data), result)) {
+                narrow(code, destination.data, result);
+                return next(in, instruction);
+            }
+        }
+        return Interpreter::general(in, instruction);
+    }
+
+    // Whole numbers of the codes tcU8 to tcS32: unsigned when the left one is unsigned, signed
+    // when it is signed, except that a 32-bit signed left one meets only its own code here.
+    template <std::uint8_t test>
+    [[gnu::always_inline]] static const Instruction* compare(Interpreter& in,
+                                                             const Instruction& instruction) {
+        Place result, left, right;
+        if (writable(instruction.operands[0]) && place(in, instruction.operands[0], true, result) &&
+            result.code == tcU8 && place(in, instruction.operands[1], true, left) &&
+            place(in, instruction.operands[2], true, right)) {
+            const TypeCode code = left.code;
+            const TypeCode rightCode = right.code;
+            if (code == tcS32 && rightCode == tcS32) {
+                as<std::uint8_t>(result.data) =
+                    compareNumbers(test, as<std::int32_t>(left.data), as<std::int32_t>(right.data));
+                return next(in, instruction);
+            }
+            if (code != tcS32 && isSmallInteger(code) && isSmallInteger(rightCode)) {
+                const std::uint32_t a = widen(code, left.data);
+                const std::uint32_t b = widen(rightCode, right.data);
+                as<std::uint8_t>(result.data) =
+                    isSigned(code) ? compareNumbers(test, static_cast<std::int32_t>(a),
+                                                    static_cast<std::int32_t>(b))
+                                   : compareNumbers(test, a, b);
+                return next(in, instruction);
+            }
+        }
+        return Interpreter::general(in, instruction);
+    }
+
+    // A condition in a whole number of the codes tcU8 to tcS32; anything else goes the general
+    // way.
+    [[gnu::always_inline]] static bool condition(Interpreter& in, const Instruction& instruction,
+                                                 bool& value) {
+        Place operand;
+        if (!place(in, instruction.operands[0], true, operand) || !isSmallInteger(operand.code))
+            return false;
+        value = widen(operand.code, operand.data) != 0;
+        return true;
+    }
+
+    template <bool jumpWhen>
+    [[gnu::always_inline]] static const Instruction* jumpIf(Interpreter& in,
+                                                            const Instruction& instruction) {
+        bool value = false;
+        if (!condition(in, instruction, value)) return Interpreter::general(in, instruction);
+        return in.code_ + (value == jumpWhen ? instruction.target : instruction.next);
+    }
+
+    [[gnu::always_inline]] static const Instruction* setFlag(Interpreter& in,
+                                                             const Instruction& instruction) {
+        bool value = false;
+        if (!condition(in, instruction, value)) return Interpreter::general(in, instruction);
+        in.exec_.jumpFlag_ = instruction.subCode != 0 ? !value : value;
+        return next(in, instruction);
+    }
+
+    [[gnu::always_inline]] static const Instruction* jumpIfFlag(Interpreter& in,
+                                                                const Instruction& instruction) {
+        return in.code_ + (in.exec_.jumpFlag_ ? instruction.target : instruction.next);
+    }
+
+    [[gnu::always_inline]] static const Instruction* jump(Interpreter& in,
+                                                          const Instruction& instruction) {
+        return in.code_ + instruction.target;
+    }
+
+    template <std::int32_t step>
+    [[gnu::always_inline]] static const Instruction* incDec(Interpreter& in,
+                                                            const Instruction& instruction) {
+        Place operand;
+        if (writable(instruction.operands[0]) &&
+            place(in, instruction.operands[0], true, operand) && operand.code == tcS32) {
+            as<std::uint32_t>(operand.data) += static_cast<std::uint32_t>(step);
+            return next(in, instruction);
+        }
+        return Interpreter::general(in, instruction);
+    }
+
+    [[gnu::always_inline]] static const Instruction* boolNot(Interpreter& in,
+                                                             const Instruction& instruction) {
+        Place operand;
+        if (writable(instruction.operands[0]) &&
+            place(in, instruction.operands[0], true, operand) && operand.code == tcU8) {
+            as<std::uint8_t>(operand.data) = as<std::uint8_t>(operand.data) == 0 ? 1 : 0;
+            return next(in, instruction);
+        }
+        return Interpreter::general(in, instruction);
+    }
+
+    // A pointer set to a variable, when it owns no copy that would have to go first.
+    [[gnu::always_inline]] static const Instruction* setPointer(Interpreter& in,
+                                                                const Instruction& instruction) {
+        Place destination, source;
+        if (writable(instruction.operands[0]) && writable(instruction.operands[1]) &&
+            place(in, instruction.operands[0], false, destination) &&
+            destination.code == tcPointer && place(in, instruction.operands[1], false, source)) {
+            auto& pointer = as<PointerValue>(destination.data);
+            if (!pointer.owned || !pointer.data) {
+                pointer = {source.data, source.type, false};
+                if (source.code == tcPointer) {
+                    const auto& inner = as<PointerValue>(source.data);
+                    pointer = {inner.data, inner.type, false};
+                }
+                return next(in, instruction);
+            }
+        }
+        return Interpreter::general(in, instruction);
+    }
+
+    [[gnu::always_inline]] static const Instruction* pushType(Interpreter& in,
+                                                              const Instruction& instruction) {
+        mark(in, instruction);
+        in.exec_.callStack_.push(*instruction.type);
+        return next(in, instruction);
+    }
+
+    [[gnu::always_inline]] static const Instruction* push(Interpreter& in,
+                                                          const Instruction& instruction) {
+        Place source;
+        if (place(in, instruction.operands[0], true, source) && isPlainScalar(source.code)) {
+            mark(in, instruction);
+            Slot& slot = in.exec_.callStack_.push(*source.type);
+            copyScalar(slot.data(), source.data, source.type->size);
+            return next(in, instruction);
+        }
+        return Interpreter::general(in, instruction);
+    }
+
+    [[gnu::always_inline]] static const Instruction* pushVar(Interpreter& in,
+                                                             const Instruction& instruction) {
+        Place target;
+        if (!writable(instruction.operands[0]) ||
+            !place(in, instruction.operands[0], false, target))
+            return Interpreter::general(in, instruction);
+        PointerValue pointer{target.data, target.type, false};
+        if (target.code == tcPointer) {
+            const auto& inner = as<PointerValue>(target.data);
+            pointer = {inner.data, inner.type, false};
+        }
+        mark(in, instruction);
+        as<PointerValue>(in.exec_.callStack_.push(*in.exec_.pointerType_).data()) = pointer;
+        return next(in, instruction);
+    }
+
+    [[gnu::always_inline]] static const Instruction* pop(Interpreter& in,
+                                                         const Instruction& instruction) {
+        const Slot* top = in.exec_.callStack_.top();
+        if (!top || top->code() == tcReturnAddress) return Interpreter::general(in, instruction);
+        const TypeRec& type = top->type();
+        // A pointer that owns no copy releases nothing, though its type may own.
+        if (!type.managed ||
+            (type.code == tcPointer && !static_cast<const PointerValue*>(top->data())->owned))
+            in.exec_.callStack_.dropTop();
+        else
+            in.exec_.callStack_.pop();
+        return next(in, instruction);
+    }
+
+    static Handler calculateHandler(std::uint8_t operation) {
+        static constexpr Handler handlers[] = {
+            calculate<calcAdd>,        calculate<calcSubtract>, calculate<calcMultiply>,
+            calculate<calcDivide>,     calculate<calcModulo>,   calculate<calcShiftLeft>,
+            calculate<calcShiftRight>, calculate<calcAnd>,      calculate<calcOr>,
+            calculate<calcXor>,
+        };
+        return operation < std::size(handlers) ? handlers[operation] : nullptr;
+    }
+
+    static Handler compareHandler(std::uint8_t test) {
+        static constexpr Handler handlers[] = {compare<0>, compare<1>, compare<2>,
+                                               compare<3>, compare<4>, compare<5>};
+        return test < std::size(handlers) ? handlers[test] : nullptr;
+    }
+
+    // A call of a script procedure goes straight on with its first instruction. A watching hook
+    // must see the change of procedure, so calls then go the general way.
+    [[gnu::always_inline]] static const Instruction* call(Interpreter& in,
+                                                          const Instruction& instruction) {
+        Exec& exec = in.exec_;
+        if (in.watching_ || instruction.target >= exec.procs_.size() ||
+            exec.callDepth_ >= Exec::kMaxCallDepth)
+            return Interpreter::general(in, instruction);
+        const ProcRec& proc = *exec.procs_[instruction.target];
+        if (proc.isExternal()) return Interpreter::general(in, instruction);
+        mark(in, instruction);
+        const std::uint32_t position = in.code_[instruction.next].position;
+        Slot& returnSlot = exec.callStack_.push(exec.returnAddressType_);
+        as<ReturnAddress>(returnSlot.data()) = {exec.currentProc_, position, exec.stackBase_,
+                                                instruction.next};
+        exec.stackBase_ = static_cast<std::uint32_t>(exec.callStack_.count() - 1);
+        ++exec.callDepth_;
+        const auto& script = static_cast<const InternalProcRec&>(proc);
+        exec.currentProc_ = &script;
+        exec.instructionIndex_ = 0;
+        in.code_ = script.decoded.instructions.data();
+        return in.code_;
+    }
+
+    // A return to a calling script procedure with no exception frames to look at.
+    [[gnu::always_inline]] static const Instruction* ret(Interpreter& in,
+                                                         const Instruction& instruction) {
+        Exec& exec = in.exec_;
+        if (in.watching_ || !exec.handlers_.empty() || exec.stackBase_ == Exec::kNone)
+            return Interpreter::general(in, instruction);
+        const Slot* returnSlot = exec.callStack_.at(exec.stackBase_);
+        if (!returnSlot || returnSlot->code() != tcReturnAddress)
+            return Interpreter::general(in, instruction);
+        const ReturnAddress address = *static_cast<const ReturnAddress*>(returnSlot->data());
+        if (!address.proc) return Interpreter::general(in, instruction);
+        exec.exitTarget_ = Exec::kNone;
+        exec.callStack_.popTo(exec.stackBase_);
+        exec.stackBase_ = address.stackBase;
+        --exec.callDepth_;
+        const auto* caller = static_cast<const InternalProcRec*>(address.proc);
+        exec.currentProc_ = caller;
+        exec.instructionIndex_ = address.instruction;
+        in.code_ = caller->decoded.instructions.data();
+        return in.code_ + address.instruction;
+    }
+
+    // The handler of an instruction that decoded whole, or null for the general one.
+    static Handler select(const Instruction& instruction, const Exec& exec) {
+        switch (instruction.opcode) {
+            case opAssign:
+                return assign;
+            case opCalc:
+                return calculateHandler(instruction.subCode);
+            case opCompare:
+                return compareHandler(instruction.subCode);
+            case opJumpIfFalse:
+                return jumpIf<false>;
+            case opJumpIfTrue:
+                return jumpIf<true>;
+            case opSetFlag:
+                return setFlag;
+            case opJumpIfFlag:
+                return jumpIfFlag;
+            case opJump:
+                return jump;
+            case opInc:
+                return incDec<1>;
+            case opDec:
+                return incDec<-1>;
+            case opBoolNot:
+                return boolNot;
+            case opSetPointer:
+                return setPointer;
+            case opPushType:
+                return exec.type(instruction.target) ? pushType : nullptr;
+            case opPush:
+                return push;
+            case opPushVar:
+                return pushVar;
+            case opPop:
+                return pop;
+            case opCall:
+                return call;
+            case opReturn:
+                return ret;
+            default:
+                return nullptr;
+        }
+    }
+};
+
+}  // namespace tarn::script::runtime

@@ -1,0 +1,117 @@
+#include "script/runtime/fused_instructions.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "script/runtime/fast_instructions.h"
+#include "script/runtime/value_arithmetic.h"
+
+namespace tarn::script::runtime {
+
+namespace {
+
+using Handler = Instruction::Handler;
+using F = FastInstructions;
+
+constexpr std::size_t kLongestRun = 5;
+
+// Runs the parts on the instructions that follow one another; a part that goes anywhere else (a
+// jump, the general handler's answer, the end of the procedure) ends the run there.
+template <Handler first, Handler... rest>
+const Instruction* run(Interpreter& interpreter, const Instruction& instruction) {
+    if constexpr (sizeof...(rest) == 0) {
+        return first(interpreter, instruction);
+    } else {
+        const Instruction* following = F::next(interpreter, instruction);
+        const Instruction* reached = first(interpreter, instruction);
+        if (reached != following) return reached;
+        return run<rest...>(interpreter, *following);
+    }
+}
+
+struct Pattern {
+    std::array<Handler, kLongestRun> parts;
+    std::uint8_t count;
+    Handler handler;
+};
+
+template <Handler... parts>
+Pattern pattern() {
+    return {{parts...}, static_cast<std::uint8_t>(sizeof...(parts)), run<parts...>};
+}
+
+// The runs of one comparison test: an if (Boolean temporary, test, flag, pop, jump), a loop
+// test, and a comparison whose temporary goes at once.
+template <std::uint8_t test>
+void addComparisonRuns(std::vector<Pattern>& patterns) {
+    patterns.push_back(pattern<F::pushType, F::compare<test>, F::setFlag, F::pop, F::jumpIfFlag>());
+    patterns.push_back(pattern<F::compare<test>, F::jumpIf<false>>());
+    patterns.push_back(pattern<F::compare<test>, F::pop>());
+}
+
+template <std::uint8_t operation>
+void addCalculationRuns(std::vector<Pattern>& patterns) {
+    patterns.push_back(pattern<F::calculate<operation>, F::pop>());
+}
+
+template <std::uint8_t... tests, std::uint8_t... operations>
+std::vector<Pattern> makePatterns(std::integer_sequence<std::uint8_t, tests...>,
+                                  std::integer_sequence<std::uint8_t, operations...>) {
+    std::vector<Pattern> patterns;
+    (addComparisonRuns<tests>(patterns), ...);
+    (addCalculationRuns<operations>(patterns), ...);
+    patterns.push_back(pattern<F::setFlag, F::pop, F::jumpIfFlag>());
+    patterns.push_back(pattern<F::pushType, F::setPointer>());
+    patterns.push_back(pattern<F::pushType, F::assign>());
+    patterns.push_back(pattern<F::pushType, F::pushType>());
+    patterns.push_back(pattern<F::assign, F::pop>());
+    patterns.push_back(pattern<F::pop, F::pop>());
+    return patterns;
+}
+
+// Longer runs first, so that an if test is not taken for its first two instructions.
+const std::vector<Pattern>& patterns() {
+    static const std::vector<Pattern> all = [] {
+        std::vector<Pattern> made =
+            makePatterns(std::make_integer_sequence<std::uint8_t, 6>(),
+                         std::make_integer_sequence<std::uint8_t, calcXor + 1>());
+        std::stable_sort(made.begin(), made.end(),
+                         [](const Pattern& a, const Pattern& b) { return a.count > b.count; });
+        return made;
+    }();
+    return all;
+}
+
+bool matches(const DecodedCode& code, std::size_t start, const Pattern& pattern) {
+    std::size_t index = start;
+    for (std::uint8_t part = 0; part < pattern.count; ++part) {
+        if (index >= code.instructions.size()) return false;
+        const Instruction& instruction = code.instructions[index];
+        if (instruction.chosen != pattern.parts[part]) return false;
+        index = instruction.next;
+    }
+    return true;
+}
+
+}  // namespace
+
+void fuseInstructions(DecodedCode& code) {
+    for (std::size_t index = 0; index < code.instructions.size(); ++index) {
+        Instruction& instruction = code.instructions[index];
+        instruction.fused = instruction.chosen;
+        instruction.fusedCount = 1;
+        for (const Pattern& pattern : patterns()) {
+            if (!matches(code, index, pattern)) continue;
+            instruction.fused = pattern.handler;
+            instruction.fusedCount = pattern.count;
+            break;
+        }
+        instruction.run = instruction.fused;
+        instruction.afterHook = instruction.chosen;
+    }
+}
+
+}  // namespace tarn::script::runtime
