@@ -311,31 +311,64 @@ struct FastInstructions {
 
     // Whole numbers of the codes tcU8 to tcS32: unsigned when the left one is unsigned, signed
     // when it is signed, except that a 32-bit signed left one meets only its own code here.
+    // False for anything else.
+    template <std::uint8_t test>
+    [[gnu::always_inline]] static bool compareNumbers(const Place& left, const Place& right,
+                                                      bool& outcome) {
+        const TypeCode code = left.code;
+        const TypeCode rightCode = right.code;
+        if (code == tcS32 && rightCode == tcS32) {
+            outcome =
+                compareNumbers(test, as<std::int32_t>(left.data), as<std::int32_t>(right.data));
+            return true;
+        }
+        if (code == tcS32 || !isSmallInteger(code) || !isSmallInteger(rightCode)) return false;
+        const std::uint32_t a = widen(code, left.data);
+        const std::uint32_t b = widen(rightCode, right.data);
+        outcome = isSigned(code) ? compareNumbers(test, static_cast<std::int32_t>(a),
+                                                  static_cast<std::int32_t>(b))
+                                 : compareNumbers(test, a, b);
+        return true;
+    }
+
     template <std::uint8_t test>
     [[gnu::always_inline]] static const Instruction* compare(Interpreter& in,
                                                              const Instruction& instruction) {
         Place result, left, right;
+        bool outcome;
         if (writable(instruction.operands[0]) && place(in, instruction.operands[0], true, result) &&
             result.code == tcU8 && place(in, instruction.operands[1], true, left) &&
-            place(in, instruction.operands[2], true, right)) {
-            const TypeCode code = left.code;
-            const TypeCode rightCode = right.code;
-            if (code == tcS32 && rightCode == tcS32) {
-                as<std::uint8_t>(result.data) =
-                    compareNumbers(test, as<std::int32_t>(left.data), as<std::int32_t>(right.data));
-                return next(in, instruction);
-            }
-            if (code != tcS32 && isSmallInteger(code) && isSmallInteger(rightCode)) {
-                const std::uint32_t a = widen(code, left.data);
-                const std::uint32_t b = widen(rightCode, right.data);
-                as<std::uint8_t>(result.data) =
-                    isSigned(code) ? compareNumbers(test, static_cast<std::int32_t>(a),
-                                                    static_cast<std::int32_t>(b))
-                                   : compareNumbers(test, a, b);
-                return next(in, instruction);
-            }
+            place(in, instruction.operands[2], true, right) &&
+            compareNumbers<test>(left, right, outcome)) {
+            as<std::uint8_t>(result.data) = outcome ? 1 : 0;
+            return next(in, instruction);
         }
         return Interpreter::general(in, instruction);
+    }
+
+    // An if test (pushType, compare, setFlag, pop, jumpIfFlag) whose Boolean temporary lives only
+    // from its push to its pop: when the temporary would be the new top slot and there is room
+    // for it, the comparison goes straight into the jump flag, which leaves everything as the
+    // five instructions would. False, with nothing done, when it cannot.
+    template <std::uint8_t test>
+    [[gnu::always_inline]] static bool ifTestShortcut(Interpreter& in, const Instruction& push,
+                                                      const Instruction*& reached) {
+        const Instruction& compare = in.code_[push.next];
+        const Instruction& setFlag = in.code_[compare.next];
+        const Instruction& jump = in.code_[in.code_[setFlag.next].next];
+        Exec& exec = in.exec_;
+        const std::uint32_t temporary =
+            exec.stackBase_ + static_cast<std::uint32_t>(compare.operands[0].variable.index);
+        Place left, right;
+        bool outcome;
+        if (temporary != exec.callStack_.count() || !exec.callStack_.hasRoomFor(*push.type) ||
+            !place(in, compare.operands[1], true, left) ||
+            !place(in, compare.operands[2], true, right) ||
+            !compareNumbers<test>(left, right, outcome))
+            return false;
+        exec.jumpFlag_ = setFlag.subCode != 0 ? !outcome : outcome;
+        reached = in.code_ + (exec.jumpFlag_ ? jump.target : jump.next);
+        return true;
     }
 
     // A condition in a whole number of the codes tcU8 to tcS32; anything else goes the general

@@ -96,6 +96,32 @@ bool matches(const DecodedCode& code, std::size_t start, const Pattern& pattern)
     return true;
 }
 
+// An if test (pushType, compare, setFlag, pop, jumpIfFlag), by its shortcut when it can.
+template <std::uint8_t test>
+const Instruction* ifTest(Interpreter& interpreter, const Instruction& push) {
+    const Instruction* reached;
+    if (F::ifTestShortcut<test>(interpreter, push, reached)) return reached;
+    return run<F::pushType, F::compare<test>, F::setFlag, F::pop, F::jumpIfFlag>(interpreter, push);
+}
+
+// The if tests whose temporary is a Boolean local that the comparison writes and the flag reads.
+template <std::uint8_t... tests>
+Handler ifTestHandler(const DecodedCode& code, const Instruction& push,
+                      std::integer_sequence<std::uint8_t, tests...>) {
+    if (push.fusedCount != 5 || !push.type || push.type->code != tcU8) return nullptr;
+    const Instruction& compare = code.instructions[push.next];
+    const Instruction& setFlag = code.instructions[compare.next];
+    const Operand& result = compare.operands[0];
+    const Operand& flag = setFlag.operands[0];
+    if (result.kind != Operand::Variable || result.variable.scope != VariableRef::Local ||
+        flag.kind != Operand::Variable || flag.variable.scope != VariableRef::Local ||
+        flag.variable.index != result.variable.index)
+        return nullptr;
+    Handler handler = nullptr;
+    ((compare.chosen == F::compare<tests> ? handler = ifTest<tests> : handler), ...);
+    return handler;
+}
+
 }  // namespace
 
 void fuseInstructions(DecodedCode& code) {
@@ -109,6 +135,9 @@ void fuseInstructions(DecodedCode& code) {
             instruction.fusedCount = pattern.count;
             break;
         }
+        if (const Handler test =
+                ifTestHandler(code, instruction, std::make_integer_sequence<std::uint8_t, 6>()))
+            instruction.fused = test;
         instruction.run = instruction.fused;
         instruction.afterHook = instruction.chosen;
     }

@@ -53,6 +53,10 @@ public:
         }
         return pushSlow(type);
     }
+    // Whether a slot of the type may be pushed without passing the byte limit.
+    bool hasRoomFor(const TypeRec& type) const {
+        return slotBytes(type) <= byteLimit_ - std::min(usedBytes_, byteLimit_);
+    }
     // Releases the top slot's value and removes it; nothing happens on an empty stack.
     [[gnu::always_inline]] void pop() {
         if (slots_.empty()) return;
