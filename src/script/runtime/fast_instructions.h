@@ -516,13 +516,12 @@ struct FastInstructions {
         return test < std::size(handlers) ? handlers[test] : nullptr;
     }
 
-    // A call of a script procedure goes straight on with its first instruction. A watching hook
-    // must see the change of procedure, so calls then go the general way.
+    // A call of a script procedure goes straight on with its first instruction; when a hook
+    // watches, the loop goes on there, after the hook has seen the change of procedure.
     [[gnu::always_inline]] static const Instruction* call(Interpreter& in,
                                                           const Instruction& instruction) {
         Exec& exec = in.exec_;
-        if (in.watching_ || instruction.target >= exec.procs_.size() ||
-            exec.callDepth_ >= Exec::kMaxCallDepth)
+        if (instruction.target >= exec.procs_.size() || exec.callDepth_ >= Exec::kMaxCallDepth)
             return Interpreter::general(in, instruction);
         const ProcRec& proc = *exec.procs_[instruction.target];
         if (proc.isExternal()) return Interpreter::general(in, instruction);
@@ -537,14 +536,15 @@ struct FastInstructions {
         exec.currentProc_ = &script;
         exec.instructionIndex_ = 0;
         in.code_ = script.decoded.instructions.data();
-        return in.code_;
+        return in.watching_ ? nullptr : in.code_;
     }
 
-    // A return to a calling script procedure with no exception frames to look at.
+    // A return to a calling script procedure with no exception frames to look at; when a hook
+    // watches, as for a call.
     [[gnu::always_inline]] static const Instruction* ret(Interpreter& in,
                                                          const Instruction& instruction) {
         Exec& exec = in.exec_;
-        if (in.watching_ || !exec.handlers_.empty() || exec.stackBase_ == Exec::kNone)
+        if (!exec.handlers_.empty() || exec.stackBase_ == Exec::kNone)
             return Interpreter::general(in, instruction);
         const Slot* returnSlot = exec.callStack_.at(exec.stackBase_);
         if (!returnSlot || returnSlot->code() != tcReturnAddress)
@@ -559,7 +559,7 @@ struct FastInstructions {
         exec.currentProc_ = caller;
         exec.instructionIndex_ = address.instruction;
         in.code_ = caller->decoded.instructions.data();
-        return in.code_ + address.instruction;
+        return in.watching_ ? nullptr : in.code_ + address.instruction;
     }
 
     // The handler of an instruction that decoded whole, or null for the general one.
