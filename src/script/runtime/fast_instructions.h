@@ -371,6 +371,36 @@ struct FastInstructions {
         return true;
     }
 
+    // A comparison combined into a whole number through a Boolean temporary (pushType, compare,
+    // calc, pop), as the compiler writes case labels and chains of and/or: like an if test, the
+    // comparison goes straight into the calculation when the temporary would be the new top
+    // slot. False, with nothing done, when it cannot.
+    template <std::uint8_t test, std::uint8_t operation>
+    [[gnu::always_inline]] static bool combineShortcut(Interpreter& in, const Instruction& push,
+                                                       const Instruction*& reached) {
+        const Instruction& compare = in.code_[push.next];
+        const Instruction& calculation = in.code_[compare.next];
+        const Instruction& pop = in.code_[calculation.next];
+        Exec& exec = in.exec_;
+        const std::uint32_t temporary =
+            exec.stackBase_ + static_cast<std::uint32_t>(compare.operands[0].variable.index);
+        Place left, right, destination;
+        bool outcome;
+        std::uint32_t result;
+        if (temporary != exec.callStack_.count() || !exec.callStack_.hasRoomFor(*push.type) ||
+            !writable(calculation.operands[0]) || !place(in, compare.operands[1], true, left) ||
+            !place(in, compare.operands[2], true, right) ||
+            !compareNumbers<test>(left, right, outcome) ||
+            !place(in, calculation.operands[0], true, destination) ||
+            !isSmallInteger(destination.code) ||
+            !apply<operation>(isSigned(destination.code), widen(destination.code, destination.data),
+                              outcome ? 1 : 0, result))
+            return false;
+        narrow(destination.code, destination.data, result);
+        reached = in.code_ + pop.next;
+        return true;
+    }
+
     // A condition in a whole number of the codes tcU8 to tcS32; anything else goes the general
     // way.
     [[gnu::always_inline]] static bool condition(Interpreter& in, const Instruction& instruction,

@@ -104,22 +104,74 @@ const Instruction* ifTest(Interpreter& interpreter, const Instruction& push) {
     return run<F::pushType, F::compare<test>, F::setFlag, F::pop, F::jumpIfFlag>(interpreter, push);
 }
 
-// The if tests whose temporary is a Boolean local that the comparison writes and the flag reads.
-template <std::uint8_t... tests>
-Handler ifTestHandler(const DecodedCode& code, const Instruction& push,
-                      std::integer_sequence<std::uint8_t, tests...>) {
-    if (push.fusedCount != 5 || !push.type || push.type->code != tcU8) return nullptr;
-    const Instruction& compare = code.instructions[push.next];
-    const Instruction& setFlag = code.instructions[compare.next];
-    const Operand& result = compare.operands[0];
-    const Operand& flag = setFlag.operands[0];
-    if (result.kind != Operand::Variable || result.variable.scope != VariableRef::Local ||
-        flag.kind != Operand::Variable || flag.variable.scope != VariableRef::Local ||
-        flag.variable.index != result.variable.index)
-        return nullptr;
+// A comparison combined into a whole number (pushType, compare, calc, pop), by its shortcut
+// when it can.
+template <std::uint8_t test, std::uint8_t operation>
+const Instruction* combine(Interpreter& interpreter, const Instruction& push) {
+    const Instruction* reached;
+    if (F::combineShortcut<test, operation>(interpreter, push, reached)) return reached;
+    return run<F::pushType, F::compare<test>, F::calculate<operation>, F::pop>(interpreter, push);
+}
+
+template <std::uint8_t test, std::uint8_t... operations>
+Handler combineHandler(Handler calculation, std::integer_sequence<std::uint8_t, operations...>) {
     Handler handler = nullptr;
-    ((compare.chosen == F::compare<tests> ? handler = ifTest<tests> : handler), ...);
+    ((calculation == F::calculate<operations> ? handler = combine<test, operations> : handler),
+     ...);
     return handler;
+}
+
+// The handler for a comparison's test whose Boolean temporary is used by `user`: an if test or
+// a combination, or null.
+template <std::uint8_t... tests>
+Handler temporaryTestHandler(Handler comparison, Handler user,
+                             std::integer_sequence<std::uint8_t, tests...>) {
+    Handler handler = nullptr;
+    ((comparison == F::compare<tests>
+          ? handler = user == F::setFlag
+                          ? ifTest<tests>
+                          : combineHandler<tests>(
+                                user, std::make_integer_sequence<std::uint8_t, calcXor + 1>())
+          : handler),
+     ...);
+    return handler;
+}
+
+// The instruction that follows, or null at the end of the code.
+const Instruction* following(const DecodedCode& code, const Instruction& instruction) {
+    return instruction.next < code.instructions.size() ? &code.instructions[instruction.next]
+                                                       : nullptr;
+}
+
+bool isLocal(const Operand& operand, std::int32_t index) {
+    return operand.kind == Operand::Variable && operand.variable.scope == VariableRef::Local &&
+           operand.variable.index == index;
+}
+
+// A test whose Boolean temporary lives only from its push to its pop: an if test (pushType,
+// compare, setFlag, pop, jumpIfFlag) or a combination (pushType, compare, calc, pop). Answers
+// its handler and the number of instructions it covers, or null.
+Handler temporaryTest(const DecodedCode& code, const Instruction& push, std::uint8_t& count) {
+    if (push.chosen != F::pushType || !push.type || push.type->code != tcU8) return nullptr;
+    const Instruction* compare = following(code, push);
+    const Instruction* user = compare ? following(code, *compare) : nullptr;
+    const Instruction* pop = user ? following(code, *user) : nullptr;
+    if (!pop || pop->chosen != F::pop) return nullptr;
+    const Operand& result = compare->operands[0];
+    if (result.kind != Operand::Variable || result.variable.scope != VariableRef::Local)
+        return nullptr;
+    const std::int32_t temporary = result.variable.index;
+    if (user->chosen == F::setFlag) {
+        const Instruction* jump = following(code, *pop);
+        if (!isLocal(user->operands[0], temporary) || !jump || jump->chosen != F::jumpIfFlag)
+            return nullptr;
+        count = 5;
+    } else {
+        if (!isLocal(user->operands[1], temporary)) return nullptr;
+        count = 4;
+    }
+    return temporaryTestHandler(compare->chosen, user->chosen,
+                                std::make_integer_sequence<std::uint8_t, 6>());
 }
 
 }  // namespace
@@ -135,9 +187,11 @@ void fuseInstructions(DecodedCode& code) {
             instruction.fusedCount = pattern.count;
             break;
         }
-        if (const Handler test =
-                ifTestHandler(code, instruction, std::make_integer_sequence<std::uint8_t, 6>()))
+        std::uint8_t count = 0;
+        if (const Handler test = temporaryTest(code, instruction, count)) {
             instruction.fused = test;
+            instruction.fusedCount = count;
+        }
         instruction.run = instruction.fused;
         instruction.afterHook = instruction.chosen;
     }
