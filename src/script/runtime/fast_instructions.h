@@ -5,7 +5,6 @@
 // Each handler checks at run time that it has such a case and otherwise hands the instruction
 // to the general handler, which repeats every check and signals the error where there is one.
 // So a program cannot tell which handler ran. For the interpreter's own files.
-#include <algorithm>
 #include <cstring>
 #include <iterator>
 
