@@ -42,6 +42,11 @@ enum TypeCode : std::uint8_t {
 #undef TARN_SCRIPT_TYPE_CODE_ENUM
 };
 
+// Whole numbers of up to 32 bits: tcU8, tcS8, tcU16, tcS16, tcU32 and tcS32.
+constexpr bool isSmallIntegerCode(std::uint8_t code) {
+    return code >= tcU8 && code <= tcS32;
+}
+
 // The name of a type code as written in the code ("tcS32"), or "" for a number without one.
 const char* typeCodeName(std::uint8_t code);
 

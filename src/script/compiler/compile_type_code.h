@@ -24,7 +24,7 @@ enum CompilerTypeCode : std::uint8_t {
 const char* compilerTypeCodeName(std::uint8_t code);
 
 constexpr bool isIntegerCode(std::uint8_t code) {
-    return (code >= tcU8 && code <= tcS32) || code == tcS64;
+    return isSmallIntegerCode(code) || code == tcS64;
 }
 // Binary floating point; Currency is a scaled integer and counts as real only with these.
 constexpr bool isFloatCode(std::uint8_t code) {

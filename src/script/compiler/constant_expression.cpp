@@ -5,64 +5,19 @@
 #include "script/compiler/compile_type.h"
 #include "script/compiler/literal_reader.h"
 #include "script/compiler/nesting_guard.h"
+#include "script/compiler/operator_tokens.h"
 #include "script/compiler/symbol_tables.h"
 #include "script/compiler/token_cursor.h"
 
 namespace tarn::script::compiler {
 namespace {
 
-std::optional<BinaryOperation> termOperation(ScriptTokenKind kind) {
-    switch (kind) {
-        case tkMultiply:
-            return BinaryOperation::Multiply;
-        case tkDivide:
-        case kwDiv:
-            return BinaryOperation::Divide;
-        case kwMod:
-            return BinaryOperation::Modulo;
-        case kwAnd:
-            return BinaryOperation::And;
-        case kwShl:
-            return BinaryOperation::ShiftLeft;
-        case kwShr:
-            return BinaryOperation::ShiftRight;
-        default:
-            return std::nullopt;
-    }
-}
-
-std::optional<BinaryOperation> simpleOperation(ScriptTokenKind kind) {
-    switch (kind) {
-        case tkPlus:
-            return BinaryOperation::Add;
-        case tkMinus:
-            return BinaryOperation::Subtract;
-        case kwOr:
-            return BinaryOperation::Or;
-        case kwXor:
-            return BinaryOperation::Xor;
-        default:
-            return std::nullopt;
-    }
-}
-
-std::optional<BinaryOperation> comparison(ScriptTokenKind kind) {
-    switch (kind) {
-        case tkEqual:
-            return BinaryOperation::Equal;
-        case tkNotEqual:
-            return BinaryOperation::NotEqual;
-        case tkGreater:
-            return BinaryOperation::Greater;
-        case tkGreaterEqual:
-            return BinaryOperation::GreaterEqual;
-        case tkLess:
-            return BinaryOperation::Less;
-        case tkLessEqual:
-            return BinaryOperation::LessEqual;
-        default:
-            return std::nullopt;
-    }
+// Constant expressions know no casts, class tests or set membership.
+std::optional<BinaryOperation> foldable(std::optional<BinaryOperation> operation) {
+    if (operation == BinaryOperation::As || operation == BinaryOperation::Is ||
+        operation == BinaryOperation::In)
+        return std::nullopt;
+    return operation;
 }
 
 }  // namespace
@@ -73,7 +28,7 @@ ConstantValue ConstantExpressionReader::read() {
 
 ConstantValue ConstantExpressionReader::readExpression() {
     ConstantValue value = readSimpleExpression();
-    while (const auto operation = comparison(cursor_.kind())) {
+    while (const auto operation = foldable(comparisonOperator(cursor_.kind()))) {
         const SourcePosition at = cursor_.tokenPosition();
         cursor_.next();
         value = fold(*operation, value, readSimpleExpression(), at);
@@ -83,7 +38,7 @@ ConstantValue ConstantExpressionReader::readExpression() {
 
 ConstantValue ConstantExpressionReader::readSimpleExpression() {
     ConstantValue value = readTerm();
-    while (const auto operation = simpleOperation(cursor_.kind())) {
+    while (const auto operation = addingOperator(cursor_.kind())) {
         const SourcePosition at = cursor_.tokenPosition();
         cursor_.next();
         value = fold(*operation, value, readTerm(), at);
@@ -93,7 +48,7 @@ ConstantValue ConstantExpressionReader::readSimpleExpression() {
 
 ConstantValue ConstantExpressionReader::readTerm() {
     ConstantValue value = readFactor();
-    while (const auto operation = termOperation(cursor_.kind())) {
+    while (const auto operation = foldable(multiplyingOperator(cursor_.kind()))) {
         const SourcePosition at = cursor_.tokenPosition();
         cursor_.next();
         value = fold(*operation, value, readFactor(), at);

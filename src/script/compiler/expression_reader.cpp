@@ -8,72 +8,13 @@
 #include "script/compiler/literal_reader.h"
 #include "script/compiler/nesting_guard.h"
 #include "script/compiler/operation_types.h"
+#include "script/compiler/operator_tokens.h"
 #include "script/compiler/procedure.h"
 #include "script/compiler/symbol_tables.h"
 #include "script/compiler/token_cursor.h"
 
 namespace tarn::script::compiler {
 namespace {
-
-std::optional<BinaryOperation> termOperation(ScriptTokenKind kind) {
-    switch (kind) {
-        case tkMultiply:
-            return BinaryOperation::Multiply;
-        case tkDivide:
-        case kwDiv:
-            return BinaryOperation::Divide;
-        case kwMod:
-            return BinaryOperation::Modulo;
-        case kwAnd:
-            return BinaryOperation::And;
-        case kwShl:
-            return BinaryOperation::ShiftLeft;
-        case kwShr:
-            return BinaryOperation::ShiftRight;
-        case kwAs:
-            return BinaryOperation::As;
-        default:
-            return std::nullopt;
-    }
-}
-
-std::optional<BinaryOperation> simpleOperation(ScriptTokenKind kind) {
-    switch (kind) {
-        case tkPlus:
-            return BinaryOperation::Add;
-        case tkMinus:
-            return BinaryOperation::Subtract;
-        case kwOr:
-            return BinaryOperation::Or;
-        case kwXor:
-            return BinaryOperation::Xor;
-        default:
-            return std::nullopt;
-    }
-}
-
-std::optional<BinaryOperation> comparison(ScriptTokenKind kind) {
-    switch (kind) {
-        case tkEqual:
-            return BinaryOperation::Equal;
-        case tkNotEqual:
-            return BinaryOperation::NotEqual;
-        case tkGreater:
-            return BinaryOperation::Greater;
-        case tkGreaterEqual:
-            return BinaryOperation::GreaterEqual;
-        case tkLess:
-            return BinaryOperation::Less;
-        case tkLessEqual:
-            return BinaryOperation::LessEqual;
-        case kwIn:
-            return BinaryOperation::In;
-        case kwIs:
-            return BinaryOperation::Is;
-        default:
-            return std::nullopt;
-    }
-}
 
 bool isSetOperation(BinaryOperation operation) {
     switch (operation) {
@@ -98,7 +39,7 @@ bool isOrdinalCode(std::uint8_t code) {
 
 Value& ExpressionReader::read() {
     Value* value = &readSimpleExpression();
-    while (const auto operation = comparison(body_.cursor.kind())) {
+    while (const auto operation = comparisonOperator(body_.cursor.kind())) {
         body_.cursor.next();
         value = &binary(*operation, *value, readSimpleExpression());
     }
@@ -107,7 +48,7 @@ Value& ExpressionReader::read() {
 
 Value& ExpressionReader::readSimpleExpression() {
     Value* value = &readTerm();
-    while (const auto operation = simpleOperation(body_.cursor.kind())) {
+    while (const auto operation = addingOperator(body_.cursor.kind())) {
         body_.cursor.next();
         value = &binary(*operation, *value, readTerm());
     }
@@ -116,7 +57,7 @@ Value& ExpressionReader::readSimpleExpression() {
 
 Value& ExpressionReader::readTerm() {
     Value* value = &readFactor();
-    while (const auto operation = termOperation(body_.cursor.kind())) {
+    while (const auto operation = multiplyingOperator(body_.cursor.kind())) {
         body_.cursor.next();
         value = &binary(*operation, *value, readFactor());
     }

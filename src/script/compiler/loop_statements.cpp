@@ -13,10 +13,6 @@ namespace {
 constexpr std::uint8_t kGreaterEqual = 0;
 constexpr std::uint8_t kLessEqual = 1;
 
-bool isSmallInteger(const Type* type) {
-    return type && type->code() >= tcU8 && type->code() <= tcS32;
-}
-
 }  // namespace
 
 Value& LoopStatements::readCondition() {
@@ -85,7 +81,7 @@ void LoopStatements::compileFor() {
     if (!cursor.is(tkIdentifier)) cursor.fail(ErrorKind::IdentifierExpected);
     Value& variable = body_.designators.read();
     if (!variable.isVariable()) TokenCursor::failAt(variable.position, ErrorKind::VariableExpected);
-    if (!isSmallInteger(variable.type))
+    if (!variable.type || !isSmallIntegerCode(variable.type->code()))
         TokenCursor::failAt(variable.position, ErrorKind::TypeMismatch);
     cursor.expect(tkAssignment, ErrorKind::AssignmentExpected);
     Value& start = body_.expressions.read();

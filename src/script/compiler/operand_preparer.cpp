@@ -10,14 +10,10 @@
 namespace tarn::script::compiler {
 namespace {
 
-bool isSmallInteger(const Type* type) {
-    return type && type->code() >= tcU8 && type->code() <= tcS32;
-}
-
 // An index that the interpreter reads straight from its variable.
 bool isPlainIndex(const AccessStep& step) {
-    return !step.index ||
-           (step.index->isPlainVariable() && isSmallInteger(step.index->type) && step.low == 0);
+    return !step.index || (step.index->isPlainVariable() && step.index->type &&
+                           isSmallIntegerCode(step.index->type->code()) && step.low == 0);
 }
 
 }  // namespace

@@ -29,10 +29,6 @@ struct FastInstructions {
         return *static_cast<T*>(data);
     }
 
-    [[gnu::always_inline]] static bool isSmallInteger(TypeCode code) {
-        return code >= tcU8 && code <= tcS32;
-    }
-
     // Values copied by their bits: whole numbers, characters and reals, which own nothing.
     [[gnu::always_inline]] static bool isPlainScalar(TypeCode code) {
         switch (code) {
@@ -149,7 +145,7 @@ struct FastInstructions {
         }
         const Slot* slot = variableSlot(in, operand.indexVariable, nullptr);
         if (!slot) return false;
-        if (!isSmallInteger(slot->code())) return false;
+        if (!isSmallIntegerCode(slot->code())) return false;
         number = widen(slot->code(), slot->data());
         return true;
     }
@@ -298,7 +294,7 @@ struct FastInstructions {
                     as<std::uint32_t>(destination.data) = result;
                     return next(in, instruction);
                 }
-            } else if (isSmallInteger(code) && isSmallInteger(sourceCode) &&
+            } else if (isSmallIntegerCode(code) && isSmallIntegerCode(sourceCode) &&
                        apply<operation>(isSigned(code), widen(code, destination.data),
                                         widen(sourceCode, source.data), result)) {
                 narrow(code, destination.data, result);
@@ -321,7 +317,8 @@ struct FastInstructions {
                 compareNumbers(test, as<std::int32_t>(left.data), as<std::int32_t>(right.data));
             return true;
         }
-        if (code == tcS32 || !isSmallInteger(code) || !isSmallInteger(rightCode)) return false;
+        if (code == tcS32 || !isSmallIntegerCode(code) || !isSmallIntegerCode(rightCode))
+            return false;
         const std::uint32_t a = widen(code, left.data);
         const std::uint32_t b = widen(rightCode, right.data);
         outcome = isSigned(code) ? compareNumbers(test, static_cast<std::int32_t>(a),
@@ -391,7 +388,7 @@ struct FastInstructions {
             !place(in, compare.operands[2], true, right) ||
             !compareNumbers<test>(left, right, outcome) ||
             !place(in, calculation.operands[0], true, destination) ||
-            !isSmallInteger(destination.code) ||
+            !isSmallIntegerCode(destination.code) ||
             !apply<operation>(isSigned(destination.code), widen(destination.code, destination.data),
                               outcome ? 1 : 0, result))
             return false;
@@ -405,7 +402,7 @@ struct FastInstructions {
     [[gnu::always_inline]] static bool condition(Interpreter& in, const Instruction& instruction,
                                                  bool& value) {
         Place operand;
-        if (!place(in, instruction.operands[0], true, operand) || !isSmallInteger(operand.code))
+        if (!place(in, instruction.operands[0], true, operand) || !isSmallIntegerCode(operand.code))
             return false;
         value = widen(operand.code, operand.data) != 0;
         return true;

@@ -26,10 +26,6 @@ T& as(void* data) {
     return *static_cast<T*>(data);
 }
 
-bool isSmallInteger(TypeCode code) {
-    return code >= tcU8 && code <= tcS32;
-}
-
 // Whether an integer value of the codes tcU8 to tcS32 is zero.
 bool isZero(const ValueRef& value) {
     switch (value.type->code) {
@@ -390,7 +386,7 @@ ErrorCode Interpreter::elementNumber(const Operand& operand, std::uint32_t& numb
             return ErNoError;
         }
     }
-    if (!isSmallInteger(type->code)) return ErTypeMismatch;
+    if (!isSmallIntegerCode(type->code)) return ErTypeMismatch;
     number = getUIntValue(data, *type);
     return ErNoError;
 }
@@ -589,7 +585,7 @@ bool Interpreter::condition(const Instruction& instruction, bool& value) {
     ValueRef operand;
     if (const ErrorCode error = resolveOperands(instruction, true, &operand); error != ErNoError)
         return fail(error);
-    if (!isSmallInteger(operand.type->code)) return fail(erInvalidType);
+    if (!isSmallIntegerCode(operand.type->code)) return fail(erInvalidType);
     value = !isZero(operand);
     return true;
 }
@@ -654,7 +650,7 @@ bool Interpreter::compare(const Instruction& instruction) {
     const ValueRef& left = values[1];
     const ValueRef& right = values[2];
     if (result.constant) return fail(erInvalidOpcodeParameter);
-    if (!isSmallInteger(result.type->code)) return fail(ErTypeMismatch);
+    if (!isSmallIntegerCode(result.type->code)) return fail(ErTypeMismatch);
     bool outcome = false;
     if (instruction.subCode == 7) {
         // Class membership: the object is an instance of the class named by a type number.
@@ -712,7 +708,7 @@ bool Interpreter::unary(const Instruction& instruction) {
                     as<std::int64_t>(value.data) = static_cast<std::int64_t>(
                         static_cast<std::uint64_t>(as<std::int64_t>(value.data)) +
                         static_cast<std::uint64_t>(step));
-                else if (isSmallInteger(code))
+                else if (isSmallIntegerCode(code))
                     setInt64Value(
                         value.data, *value.type,
                         static_cast<std::int64_t>(getUIntValue(value.data, *value.type)) + step);
@@ -721,7 +717,7 @@ bool Interpreter::unary(const Instruction& instruction) {
                 break;
             }
             case opBoolNot:
-                if (isSmallInteger(code))
+                if (isSmallIntegerCode(code))
                     setIntValue(value.data, *value.type, isZero(value) ? 1 : 0);
                 else if (code == tcS64)
                     as<std::int64_t>(value.data) = as<std::int64_t>(value.data) == 0 ? 1 : 0;
@@ -732,7 +728,7 @@ bool Interpreter::unary(const Instruction& instruction) {
                     error = ErTypeMismatch;
                 break;
             case opBitNot:
-                if (isSmallInteger(code))
+                if (isSmallIntegerCode(code))
                     setIntValue(value.data, *value.type,
                                 static_cast<std::int32_t>(~getUIntValue(value.data, *value.type)));
                 else if (code == tcS64)
@@ -743,7 +739,7 @@ bool Interpreter::unary(const Instruction& instruction) {
                     error = ErTypeMismatch;
                 break;
             default:  // opNegate
-                if (isSmallInteger(code))
+                if (isSmallIntegerCode(code))
                     setIntValue(
                         value.data, *value.type,
                         static_cast<std::int32_t>(0u - getUIntValue(value.data, *value.type)));

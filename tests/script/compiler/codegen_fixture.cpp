@@ -1,5 +1,7 @@
 #include "codegen_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <sstream>
 
@@ -155,6 +157,17 @@ std::string mainCode(const std::string& text) {
         code += instruction + "\n";
     }
     return code;
+}
+
+void PrintTo(const ProgramCase& program, std::ostream* out) {
+    *out << program.name;
+}
+
+void expectToPrint(const ProgramCase& program) {
+    const ScriptRun run = runScript(program.source);
+    ASSERT_TRUE(run.compiled) << run.firstError;
+    EXPECT_TRUE(run.ran) << run.runError << "\n" << run.listing;
+    EXPECT_EQ(run.output, program.output) << run.listing;
 }
 
 }  // namespace tarn::script::compiler

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,18 @@ struct ScriptRun {
 };
 
 ScriptRun runScript(const std::string& text);
+
+// A script for runScript and what it must print; `name` names the test case.
+struct ProgramCase {
+    const char* name;
+    const char* source;
+    const char* output;
+};
+
+void PrintTo(const ProgramCase& program, std::ostream* out);
+
+// Compiles and runs the case's script and expects it to print the case's output.
+void expectToPrint(const ProgramCase& program);
 
 // The instructions of the main procedure of a script compiled (not run), one per line without code
 // positions ("opAssign G1, G0"), or the first compile error.

@@ -9,24 +9,10 @@
 namespace tarn::script::compiler {
 namespace {
 
-struct ProgramCase {
-    const char* name;
-    const char* source;
-    const char* output;
-};
-
-void PrintTo(const ProgramCase& program, std::ostream* out) {
-    *out << program.name;
-}
-
 class Expressions : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(Expressions, PrintWhatTheyCompute) {
-    const ProgramCase& program = GetParam();
-    const ScriptRun run = runScript(program.source);
-    ASSERT_TRUE(run.compiled) << run.firstError;
-    EXPECT_TRUE(run.ran) << run.runError << "\n" << run.listing;
-    EXPECT_EQ(run.output, program.output) << run.listing;
+    expectToPrint(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -247,8 +247,7 @@ TEST_P(PascalParserSnippetTest, DeliversTheExpectedTokens) {
         if (parser.kind() == tkIdentifier || parser.rawToken() != "") {
             EXPECT_EQ(snippet.source.substr(parser.position(), parser.length()), parser.rawToken());
         }
-        if (parser.kind() == tkEndOfFile || tokens.size() > snippet.tokens.size())
-            break;
+        if (parser.kind() == tkEndOfFile || tokens.size() > snippet.tokens.size()) break;
         parser.next();
     }
     EXPECT_EQ(tokens, snippet.tokens);
@@ -320,8 +319,7 @@ TEST(PascalParserTest, DeliversCommentsAndWhitespaceOnlyWhenSwitchedOn) {
                     EXPECT_EQ(parser.token(), "");
                     EXPECT_EQ(parser.rawToken(), "");
                 }
-                if (parser.kind() == tkEndOfFile)
-                    break;
+                if (parser.kind() == tkEndOfFile) break;
                 parser.next();
             }
             EXPECT_EQ(delivered, expected)

@@ -19,8 +19,7 @@ struct Keyword {
 std::vector<Keyword> allKeywords() {
     std::vector<Keyword> keywords;
 #define TARN_TEST_KEYWORD(name, number, word) \
-    if (!std::string_view(word).empty())      \
-        keywords.push_back({word, name});
+    if (!std::string_view(word).empty()) keywords.push_back({word, name});
     TARN_SCRIPT_TOKEN_KINDS(TARN_TEST_KEYWORD)
 #undef TARN_TEST_KEYWORD
     return keywords;
