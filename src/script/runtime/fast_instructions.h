@@ -136,6 +136,52 @@ struct FastInstructions {
         return in.exec_.callStack_.at(in.exec_.stackBase_ + static_cast<std::uint32_t>(ref.index));
     }
 
+    // How an operand is reached, as far as the handlers specialised for it care: a plain local,
+    // a plain global of type code tcS32, a constant of type code tcS32, or anything else.
+    enum class Form : std::uint8_t { Local, GlobalS32, ConstantS32, Other };
+
+    static Form formOf(const Operand& operand) {
+        switch (operand.kind) {
+            case Operand::Variable:
+                if (operand.variable.scope == VariableRef::Local) return Form::Local;
+                return operand.slot && operand.slot->code() == tcS32 ? Form::GlobalS32
+                                                                     : Form::Other;
+            case Operand::Constant:
+                return operand.slot->code() == tcS32 ? Form::ConstantS32 : Form::Other;
+            default:
+                return Form::Other;
+        }
+    }
+
+    // The 32-bit signed whole number an operand of the form holds, or null when it holds none
+    // (only a local can fail: the others were checked when the form was chosen). A local that
+    // holds a pointer, such as a variable parameter, stands for its target.
+    template <Form form>
+    [[gnu::always_inline]] static std::int32_t* wholeNumber(Interpreter& in,
+                                                            const Operand& operand) {
+        static_assert(form != Form::Other);
+        if constexpr (form == Form::Local) {
+            Slot* slot = in.exec_.callStack_.at(in.exec_.stackBase_ +
+                                                static_cast<std::uint32_t>(operand.variable.index));
+            if (!slot) return nullptr;
+            if (slot->code() == tcS32) return static_cast<std::int32_t*>(slot->data());
+            if (slot->code() != tcPointer) return nullptr;
+            const auto& pointer = as<PointerValue>(slot->data());
+            if (!pointer.data || !pointer.type || pointer.type->code != tcS32) return nullptr;
+            return static_cast<std::int32_t*>(pointer.data);
+        } else {
+            return static_cast<std::int32_t*>(operand.slot->data());
+        }
+    }
+
+    // A plain local's Boolean (or other tcU8) value, or null when it holds none.
+    [[gnu::always_inline]] static std::uint8_t* localByte(Interpreter& in, const Operand& operand) {
+        Slot* slot = in.exec_.callStack_.at(in.exec_.stackBase_ +
+                                            static_cast<std::uint32_t>(operand.variable.index));
+        if (!slot || slot->code() != tcU8) return nullptr;
+        return static_cast<std::uint8_t*>(slot->data());
+    }
+
     // The element number of an indexed operand whose index is a whole number.
     [[gnu::always_inline]] static bool elementNumber(Interpreter& in, const Operand& operand,
                                                      std::uint32_t& number) {
@@ -150,21 +196,41 @@ struct FastInstructions {
         return true;
     }
 
+    // A pointer temporary that is never pushed: the local `index` would hold a pointer to
+    // `target`, so an element of it is the element of `target`.
+    struct StandIn {
+        std::int32_t index;
+        Place target;
+    };
+
+    [[gnu::always_inline]] static bool isIndexed(const Operand& operand) {
+        return operand.kind == Operand::IndexedByNumber ||
+               operand.kind == Operand::IndexedByVariable;
+    }
+
     // Resolves an operand as the general handler does, but answers false for anything unusual
-    // (errors included), so that the general handler takes over.
+    // (errors included), so that the general handler takes over. With a stand-in, an element of
+    // its local is taken from its target.
     [[gnu::always_inline]] static bool place(Interpreter& in, const Operand& operand,
-                                             bool dereference, Place& out) {
-        Slot* slot;
-        if (operand.kind == Operand::Constant) {
-            slot = operand.slot;
+                                             bool dereference, Place& out,
+                                             const StandIn* standIn = nullptr) {
+        bool followed = false;
+        if (standIn && isIndexed(operand) && operand.variable.scope == VariableRef::Local &&
+            operand.variable.index == standIn->index) {
+            out = standIn->target;
+            followed = true;
         } else {
-            slot = variableSlot(in, operand.variable, operand.slot);
-            if (!slot) return false;
+            Slot* slot;
+            if (operand.kind == Operand::Constant) {
+                slot = operand.slot;
+            } else {
+                slot = variableSlot(in, operand.variable, operand.slot);
+                if (!slot) return false;
+            }
+            out = {static_cast<std::byte*>(slot->data()), &slot->type(), slot->code()};
         }
-        out = {static_cast<std::byte*>(slot->data()), &slot->type(), slot->code()};
-        if (operand.kind == Operand::IndexedByNumber ||
-            operand.kind == Operand::IndexedByVariable) {
-            if (out.code == tcPointer && !follow(out)) return false;
+        if (isIndexed(operand)) {
+            if (!followed && out.code == tcPointer && !follow(out)) return false;
             std::uint32_t number = 0;
             if (!elementNumber(in, operand, number)) return false;
             const TypeRec* type = out.type;
@@ -213,23 +279,44 @@ struct FastInstructions {
         return in.code_ + instruction.next;
     }
 
+    // The running procedure's instruction at the index.
+    [[gnu::always_inline]] static const Instruction* at(Interpreter& in, std::uint32_t index) {
+        return in.code_ + index;
+    }
+
     // Records where execution is, for instructions that may throw.
     [[gnu::always_inline]] static void mark(Interpreter& in, const Instruction& instruction) {
         in.exec_.instructionIndex_ = in.indexOf(instruction);
         in.exec_.position_ = instruction.position;
     }
 
+    // The fast part of an instruction: false, with nothing done, when it needs the general way.
+    using Attempt = bool (*)(Interpreter& in, const Instruction& instruction,
+                             const StandIn* standIn);
+
+    // Runs the attempt, or the general handler when it fails.
+    template <Attempt attempt>
+    [[gnu::always_inline]] static const Instruction* orGeneral(Interpreter& in,
+                                                               const Instruction& instruction) {
+        if (attempt(in, instruction, nullptr)) return next(in, instruction);
+        return Interpreter::general(in, instruction);
+    }
+
+    [[gnu::always_inline]] static bool tryAssign(Interpreter& in, const Instruction& instruction,
+                                                 const StandIn* standIn) {
+        Place destination, source;
+        if (!writable(instruction.operands[0]) ||
+            !place(in, instruction.operands[0], true, destination, standIn) ||
+            !place(in, instruction.operands[1], true, source, standIn) ||
+            destination.code != source.code || !isPlainScalar(source.code))
+            return false;
+        copyScalar(destination.data, source.data, source.type->size);
+        return true;
+    }
+
     [[gnu::always_inline]] static const Instruction* assign(Interpreter& in,
                                                             const Instruction& instruction) {
-        Place destination, source;
-        if (writable(instruction.operands[0]) &&
-            place(in, instruction.operands[0], true, destination) &&
-            place(in, instruction.operands[1], true, source) && destination.code == source.code &&
-            isPlainScalar(source.code)) {
-            copyScalar(destination.data, source.data, source.type->size);
-            return next(in, instruction);
-        }
-        return Interpreter::general(in, instruction);
+        return orGeneral<tryAssign>(in, instruction);
     }
 
     // One calculation on whole numbers in 32 bits; false for a zero divisor and for the quotient
@@ -279,29 +366,35 @@ struct FastInstructions {
     // Whole numbers of the codes tcU8 to tcS32 compute in 32 bits and keep the low bits of the
     // destination's width; division and modulo are signed when the destination is.
     template <std::uint8_t operation>
+    [[gnu::always_inline]] static bool tryCalculate(Interpreter& in, const Instruction& instruction,
+                                                    const StandIn* standIn) {
+        Place destination, source;
+        if (!writable(instruction.operands[0]) ||
+            !place(in, instruction.operands[0], true, destination, standIn) ||
+            !place(in, instruction.operands[1], true, source, standIn))
+            return false;
+        const TypeCode code = destination.code;
+        const TypeCode sourceCode = source.code;
+        std::uint32_t result;
+        if (code == tcS32 && sourceCode == tcS32) {
+            if (!apply<operation>(true, as<std::uint32_t>(destination.data),
+                                  as<std::uint32_t>(source.data), result))
+                return false;
+            as<std::uint32_t>(destination.data) = result;
+            return true;
+        }
+        if (!isSmallIntegerCode(code) || !isSmallIntegerCode(sourceCode) ||
+            !apply<operation>(isSigned(code), widen(code, destination.data),
+                              widen(sourceCode, source.data), result))
+            return false;
+        narrow(code, destination.data, result);
+        return true;
+    }
+
+    template <std::uint8_t operation>
     [[gnu::always_inline]] static const Instruction* calculate(Interpreter& in,
                                                                const Instruction& instruction) {
-        Place destination, source;
-        if (writable(instruction.operands[0]) &&
-            place(in, instruction.operands[0], true, destination) &&
-            place(in, instruction.operands[1], true, source)) {
-            const TypeCode code = destination.code;
-            const TypeCode sourceCode = source.code;
-            std::uint32_t result;
-            if (code == tcS32 && sourceCode == tcS32) {
-                if (apply<operation>(true, as<std::uint32_t>(destination.data),
-                                     as<std::uint32_t>(source.data), result)) {
-                    as<std::uint32_t>(destination.data) = result;
-                    return next(in, instruction);
-                }
-            } else if (isSmallIntegerCode(code) && isSmallIntegerCode(sourceCode) &&
-                       apply<operation>(isSigned(code), widen(code, destination.data),
-                                        widen(sourceCode, source.data), result)) {
-                narrow(code, destination.data, result);
-                return next(in, instruction);
-            }
-        }
-        return Interpreter::general(in, instruction);
+        return orGeneral<tryCalculate<operation>>(in, instruction);
     }
 
     // Whole numbers of the codes tcU8 to tcS32: unsigned when the left one is unsigned, signed
@@ -328,18 +421,24 @@ struct FastInstructions {
     }
 
     template <std::uint8_t test>
-    [[gnu::always_inline]] static const Instruction* compare(Interpreter& in,
-                                                             const Instruction& instruction) {
+    [[gnu::always_inline]] static bool tryCompare(Interpreter& in, const Instruction& instruction,
+                                                  const StandIn* standIn) {
         Place result, left, right;
         bool outcome;
-        if (writable(instruction.operands[0]) && place(in, instruction.operands[0], true, result) &&
-            result.code == tcU8 && place(in, instruction.operands[1], true, left) &&
-            place(in, instruction.operands[2], true, right) &&
-            compareNumbers<test>(left, right, outcome)) {
-            as<std::uint8_t>(result.data) = outcome ? 1 : 0;
-            return next(in, instruction);
-        }
-        return Interpreter::general(in, instruction);
+        if (!writable(instruction.operands[0]) ||
+            !place(in, instruction.operands[0], true, result, standIn) || result.code != tcU8 ||
+            !place(in, instruction.operands[1], true, left, standIn) ||
+            !place(in, instruction.operands[2], true, right, standIn) ||
+            !compareNumbers<test>(left, right, outcome))
+            return false;
+        as<std::uint8_t>(result.data) = outcome ? 1 : 0;
+        return true;
+    }
+
+    template <std::uint8_t test>
+    [[gnu::always_inline]] static const Instruction* compare(Interpreter& in,
+                                                             const Instruction& instruction) {
+        return orGeneral<tryCompare<test>>(in, instruction);
     }
 
     // An if test (pushType, compare, setFlag, pop, jumpIfFlag) whose Boolean temporary lives only
@@ -349,18 +448,29 @@ struct FastInstructions {
     template <std::uint8_t test>
     [[gnu::always_inline]] static bool ifTestShortcut(Interpreter& in, const Instruction& push,
                                                       const Instruction*& reached) {
+        return ifTestShortcut(in, push, reached, [&](const Instruction& compare, bool& outcome) {
+            Place left, right;
+            return place(in, compare.operands[1], true, left) &&
+                   place(in, compare.operands[2], true, right) &&
+                   compareNumbers<test>(left, right, outcome);
+        });
+    }
+
+    // The if test with the comparison's outcome from `compared(compare, outcome)`, which answers
+    // false when it has none.
+    template <typename Compared>
+    [[gnu::always_inline]] static bool ifTestShortcut(Interpreter& in, const Instruction& push,
+                                                      const Instruction*& reached,
+                                                      Compared compared) {
         const Instruction& compare = in.code_[push.next];
         const Instruction& setFlag = in.code_[compare.next];
         const Instruction& jump = in.code_[in.code_[setFlag.next].next];
         Exec& exec = in.exec_;
         const std::uint32_t temporary =
             exec.stackBase_ + static_cast<std::uint32_t>(compare.operands[0].variable.index);
-        Place left, right;
         bool outcome;
         if (temporary != exec.callStack_.count() || !exec.callStack_.hasRoomFor(*push.type) ||
-            !place(in, compare.operands[1], true, left) ||
-            !place(in, compare.operands[2], true, right) ||
-            !compareNumbers<test>(left, right, outcome))
+            !compared(compare, outcome))
             return false;
         exec.jumpFlag_ = setFlag.subCode != 0 ? !outcome : outcome;
         reached = in.code_ + (exec.jumpFlag_ ? jump.target : jump.next);
@@ -393,6 +503,32 @@ struct FastInstructions {
                               outcome ? 1 : 0, result))
             return false;
         narrow(destination.code, destination.data, result);
+        reached = in.code_ + pop.next;
+        return true;
+    }
+
+    // An element reached through a pointer temporary (pushType, setPointer, an instruction that
+    // uses elements of the pointer's target, pop), as the compiler writes each field of an array
+    // element: when the temporary would be the new top slot and there is room for it, the
+    // instruction takes the elements straight from the target, which leaves everything as the
+    // four instructions would. False, with nothing done, when it cannot.
+    template <Attempt attempt>
+    [[gnu::always_inline]] static bool pointerTemporaryShortcut(Interpreter& in,
+                                                                const Instruction& push,
+                                                                const Instruction*& reached) {
+        const Instruction& setPointer = in.code_[push.next];
+        const Instruction& user = in.code_[setPointer.next];
+        const Instruction& pop = in.code_[user.next];
+        Exec& exec = in.exec_;
+        const Operand& pointer = setPointer.operands[0];
+        StandIn standIn{pointer.variable.index, {}};
+        if (exec.stackBase_ + static_cast<std::uint32_t>(standIn.index) !=
+                exec.callStack_.count() ||
+            !exec.callStack_.hasRoomFor(*push.type) || !writable(setPointer.operands[1]) ||
+            !place(in, setPointer.operands[1], false, standIn.target))
+            return false;
+        if (standIn.target.code == tcPointer && !follow(standIn.target)) return false;
+        if (!attempt(in, user, &standIn)) return false;
         reached = in.code_ + pop.next;
         return true;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "script/runtime/fast_instructions.h"
+#include "script/runtime/instruction_runs.h"
 #include "script/runtime/value_arithmetic.h"
 
 namespace tarn::script::runtime {
@@ -15,22 +16,12 @@ namespace {
 
 using Handler = Instruction::Handler;
 using F = FastInstructions;
+using runs::combine;
+using runs::ifTest;
+using runs::run;
+using runs::throughPointer;
 
 constexpr std::size_t kLongestRun = 5;
-
-// Runs the parts on the instructions that follow one another; a part that goes anywhere else (a
-// jump, the general handler's answer, the end of the procedure) ends the run there.
-template <Handler first, Handler... rest>
-const Instruction* run(Interpreter& interpreter, const Instruction& instruction) {
-    if constexpr (sizeof...(rest) == 0) {
-        return first(interpreter, instruction);
-    } else {
-        const Instruction* following = F::next(interpreter, instruction);
-        const Instruction* reached = first(interpreter, instruction);
-        if (reached != following) return reached;
-        return run<rest...>(interpreter, *following);
-    }
-}
 
 struct Pattern {
     std::array<Handler, kLongestRun> parts;
@@ -96,23 +87,6 @@ bool matches(const DecodedCode& code, std::size_t start, const Pattern& pattern)
     return true;
 }
 
-// An if test (pushType, compare, setFlag, pop, jumpIfFlag), by its shortcut when it can.
-template <std::uint8_t test>
-const Instruction* ifTest(Interpreter& interpreter, const Instruction& push) {
-    const Instruction* reached;
-    if (F::ifTestShortcut<test>(interpreter, push, reached)) return reached;
-    return run<F::pushType, F::compare<test>, F::setFlag, F::pop, F::jumpIfFlag>(interpreter, push);
-}
-
-// A comparison combined into a whole number (pushType, compare, calc, pop), by its shortcut
-// when it can.
-template <std::uint8_t test, std::uint8_t operation>
-const Instruction* combine(Interpreter& interpreter, const Instruction& push) {
-    const Instruction* reached;
-    if (F::combineShortcut<test, operation>(interpreter, push, reached)) return reached;
-    return run<F::pushType, F::compare<test>, F::calculate<operation>, F::pop>(interpreter, push);
-}
-
 template <std::uint8_t test, std::uint8_t... operations>
 Handler combineHandler(Handler calculation, std::integer_sequence<std::uint8_t, operations...>) {
     Handler handler = nullptr;
@@ -135,6 +109,34 @@ Handler temporaryTestHandler(Handler comparison, Handler user,
           : handler),
      ...);
     return handler;
+}
+
+struct PointerUse {
+    Handler alone;
+    Handler throughPointer;
+};
+
+template <F::Attempt attempt, Handler alone>
+PointerUse pointerUse() {
+    return {alone, throughPointer<attempt, alone>};
+}
+
+template <std::uint8_t... tests, std::uint8_t... operations>
+std::vector<PointerUse> makePointerUses(std::integer_sequence<std::uint8_t, tests...>,
+                                        std::integer_sequence<std::uint8_t, operations...>) {
+    return {pointerUse<F::tryAssign, F::assign>(),
+            pointerUse<F::tryCompare<tests>, F::compare<tests>>()...,
+            pointerUse<F::tryCalculate<operations>, F::calculate<operations>>()...};
+}
+
+// The handler of a pointer temporary whose use has the handler `alone`, or null.
+Handler throughPointerHandler(Handler alone) {
+    static const std::vector<PointerUse> uses =
+        makePointerUses(std::make_integer_sequence<std::uint8_t, 6>(),
+                        std::make_integer_sequence<std::uint8_t, calcXor + 1>());
+    for (const PointerUse& use : uses)
+        if (use.alone == alone) return use.throughPointer;
+    return nullptr;
 }
 
 // The instruction that follows, or null at the end of the code.
@@ -174,23 +176,89 @@ Handler temporaryTest(const DecodedCode& code, const Instruction& push, std::uin
                                 std::make_integer_sequence<std::uint8_t, 6>());
 }
 
+// How an operand involves the local: not at all, as the base of an element only, or otherwise
+// (the local itself, or its value as an element number).
+enum class Involvement { None, ElementBase, Other };
+
+Involvement involvement(const Operand& operand, std::int32_t index) {
+    const auto names = [index](const VariableRef& ref) {
+        return ref.scope == VariableRef::Local && ref.index == index;
+    };
+    if (operand.kind == Operand::Constant) return Involvement::None;
+    if (operand.kind == Operand::IndexedByVariable && names(operand.indexVariable))
+        return Involvement::Other;
+    if (!names(operand.variable)) return Involvement::None;
+    return F::isIndexed(operand) ? Involvement::ElementBase : Involvement::Other;
+}
+
+// A pointer temporary (pushType of a pointer, setPointer of that local to a variable that does
+// not involve it, an assign, calc or compare that uses the local only as the base of elements,
+// pop). Answers its handler, or null.
+Handler pointerTemporary(const DecodedCode& code, const Instruction& push) {
+    if (push.chosen != F::pushType || !push.type || push.type->code != tcPointer) return nullptr;
+    const Instruction* setPointer = following(code, push);
+    const Instruction* user = setPointer ? following(code, *setPointer) : nullptr;
+    const Instruction* pop = user ? following(code, *user) : nullptr;
+    if (!pop || pop->chosen != F::pop || setPointer->chosen != F::setPointer) return nullptr;
+    const Operand& pointer = setPointer->operands[0];
+    if (pointer.kind != Operand::Variable || pointer.variable.scope != VariableRef::Local)
+        return nullptr;
+    const std::int32_t temporary = pointer.variable.index;
+    if (involvement(setPointer->operands[1], temporary) != Involvement::None) return nullptr;
+    bool used = false;
+    for (std::uint8_t operand = 0; operand < user->operandCount; ++operand) {
+        const Involvement how = involvement(user->operands[operand], temporary);
+        if (how == Involvement::Other) return nullptr;
+        used = used || how == Involvement::ElementBase;
+    }
+    return used ? throughPointerHandler(user->chosen) : nullptr;
+}
+
+// The handler of a run with a shortcut that starts at the instruction, and its length, or null.
+Handler shortcut(const DecodedCode& code, const Instruction& instruction, std::uint8_t& count) {
+    if (const Handler test = temporaryTest(code, instruction, count)) return test;
+    count = 4;
+    return pointerTemporary(code, instruction);
+}
+
+// Whether a run of `count` instructions from `start` holds, after its first, the start of a
+// shortcut, which the run would hide.
+bool hidesShortcut(const DecodedCode& code, std::size_t start, std::uint8_t count,
+                   const std::vector<bool>& startsShortcut) {
+    std::size_t index = start;
+    for (std::uint8_t part = 1; part < count; ++part) {
+        index = code.instructions[index].next;
+        if (index >= code.instructions.size() || startsShortcut[index]) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void fuseInstructions(DecodedCode& code) {
+    std::vector<bool> startsShortcut(code.instructions.size(), false);
     for (std::size_t index = 0; index < code.instructions.size(); ++index) {
         Instruction& instruction = code.instructions[index];
         instruction.fused = instruction.chosen;
         instruction.fusedCount = 1;
-        for (const Pattern& pattern : patterns()) {
-            if (!matches(code, index, pattern)) continue;
-            instruction.fused = pattern.handler;
-            instruction.fusedCount = pattern.count;
-            break;
-        }
         std::uint8_t count = 0;
-        if (const Handler test = temporaryTest(code, instruction, count)) {
-            instruction.fused = test;
+        if (const Handler handler = shortcut(code, instruction, count)) {
+            instruction.fused = handler;
             instruction.fusedCount = count;
+            startsShortcut[index] = true;
+        }
+    }
+    for (std::size_t index = 0; index < code.instructions.size(); ++index) {
+        Instruction& instruction = code.instructions[index];
+        if (!startsShortcut[index]) {
+            for (const Pattern& pattern : patterns()) {
+                if (!matches(code, index, pattern) ||
+                    hidesShortcut(code, index, pattern.count, startsShortcut))
+                    continue;
+                instruction.fused = pattern.handler;
+                instruction.fusedCount = pattern.count;
+                break;
+            }
         }
         instruction.run = instruction.fused;
         instruction.afterHook = instruction.chosen;

@@ -6,6 +6,7 @@
 #include "script/runtime/fast_instructions.h"
 #include "script/runtime/fused_instructions.h"
 #include "script/runtime/interpreter.h"
+#include "script/runtime/specialized_instructions.h"
 
 namespace tarn::script::runtime {
 
@@ -21,6 +22,7 @@ void Interpreter::selectHandlers(DecodedCode& code, const Exec& exec) {
         instruction.chosen = fast ? fast : general;
     }
     fuseInstructions(code);
+    specializeInstructions(code);
 }
 
 }  // namespace tarn::script::runtime

@@ -1,0 +1,238 @@
+#include "script/runtime/specialized_instructions.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "script/runtime/fast_instructions.h"
+#include "script/runtime/instruction_runs.h"
+#include "script/runtime/value_arithmetic.h"
+
+namespace tarn::script::runtime {
+
+namespace {
+
+using Handler = Instruction::Handler;
+using F = FastInstructions;
+using Form = F::Form;
+using runs::run;
+
+// The handler a specialised one replaced, called out of line so that the specialised handler's
+// own path stays short.
+template <Handler handler>
+[[gnu::noinline]] const Instruction* replaced(Interpreter& in, const Instruction& instruction) {
+    return handler(in, instruction);
+}
+
+template <std::uint8_t operation, Form destination, Form source>
+const Instruction* calculate(Interpreter& in, const Instruction& instruction) {
+    std::int32_t* left = F::wholeNumber<destination>(in, instruction.operands[0]);
+    const std::int32_t* right = F::wholeNumber<source>(in, instruction.operands[1]);
+    std::uint32_t result;
+    if (left && right &&
+        F::apply<operation>(true, static_cast<std::uint32_t>(*left),
+                            static_cast<std::uint32_t>(*right), result)) {
+        *left = static_cast<std::int32_t>(result);
+        return F::next(in, instruction);
+    }
+    return replaced<F::calculate<operation>>(in, instruction);
+}
+
+template <Form destination, Form source>
+const Instruction* assign(Interpreter& in, const Instruction& instruction) {
+    std::int32_t* target = F::wholeNumber<destination>(in, instruction.operands[0]);
+    const std::int32_t* value = F::wholeNumber<source>(in, instruction.operands[1]);
+    if (!target || !value) return replaced<F::assign>(in, instruction);
+    *target = *value;
+    return F::next(in, instruction);
+}
+
+template <std::int32_t step, Form form>
+const Instruction* incDec(Interpreter& in, const Instruction& instruction) {
+    std::int32_t* value = F::wholeNumber<form>(in, instruction.operands[0]);
+    if (!value) return replaced<F::incDec<step>>(in, instruction);
+    *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(*value) +
+                                       static_cast<std::uint32_t>(step));
+    return F::next(in, instruction);
+}
+
+// The outcome of a comparison of two whole numbers, false when an operand holds none.
+template <std::uint8_t test, Form left, Form right>
+[[gnu::always_inline]] inline bool compared(Interpreter& in, const Instruction& instruction,
+                                            bool& outcome) {
+    const std::int32_t* a = F::wholeNumber<left>(in, instruction.operands[1]);
+    const std::int32_t* b = F::wholeNumber<right>(in, instruction.operands[2]);
+    if (!a || !b) return false;
+    outcome = F::compareNumbers(test, *a, *b);
+    return true;
+}
+
+// A comparison into a Boolean local.
+template <std::uint8_t test, Form left, Form right>
+const Instruction* compare(Interpreter& in, const Instruction& instruction) {
+    std::uint8_t* result = F::localByte(in, instruction.operands[0]);
+    bool outcome;
+    if (!result || !compared<test, left, right>(in, instruction, outcome))
+        return replaced<F::compare<test>>(in, instruction);
+    *result = outcome ? 1 : 0;
+    return F::next(in, instruction);
+}
+
+// A loop test: a comparison into a Boolean local, then a jump when that local is false.
+template <std::uint8_t test, Form left, Form right>
+const Instruction* loopTest(Interpreter& in, const Instruction& instruction) {
+    std::uint8_t* result = F::localByte(in, instruction.operands[0]);
+    bool outcome;
+    if (!result || !compared<test, left, right>(in, instruction, outcome))
+        return replaced<run<F::compare<test>, F::jumpIf<false>>>(in, instruction);
+    *result = outcome ? 1 : 0;
+    const Instruction& jump = *F::next(in, instruction);
+    return F::at(in, outcome ? jump.next : jump.target);
+}
+
+// An if test whose Boolean temporary never exists (see FastInstructions::ifTestShortcut).
+template <std::uint8_t test, Form left, Form right>
+const Instruction* ifTest(Interpreter& in, const Instruction& push) {
+    const Instruction* reached;
+    if (F::ifTestShortcut(in, push, reached, [&](const Instruction& compare, bool& outcome) {
+            return compared<test, left, right>(in, compare, outcome);
+        }))
+        return reached;
+    return replaced<runs::ifTest<test>>(in, push);
+}
+
+constexpr Form kDestinations[] = {Form::Local, Form::GlobalS32};
+constexpr Form kSources[] = {Form::Local, Form::GlobalS32, Form::ConstantS32};
+
+// A replacement: the handler `from` of an instruction or run whose operands have the forms.
+struct Replacement {
+    Handler from;
+    Form first, second;
+    Handler to;
+    // A loop test, which needs the jump to read the comparison's result.
+    bool loopTest = false;
+};
+
+template <std::uint8_t operation, Form d, Form s>
+void addCalculation(std::vector<Replacement>& table) {
+    table.push_back({F::calculate<operation>, d, s, calculate<operation, d, s>});
+    table.push_back(
+        {run<F::calculate<operation>, F::pop>, d, s, run<calculate<operation, d, s>, F::pop>});
+}
+
+template <std::uint8_t test, Form l, Form r>
+void addComparison(std::vector<Replacement>& table) {
+    table.push_back({F::compare<test>, l, r, compare<test, l, r>});
+    table.push_back({run<F::compare<test>, F::pop>, l, r, run<compare<test, l, r>, F::pop>});
+    table.push_back({run<F::compare<test>, F::jumpIf<false>>, l, r, loopTest<test, l, r>, true});
+    table.push_back({runs::ifTest<test>, l, r, ifTest<test, l, r>});
+}
+
+template <Form d, Form s>
+void addAssignment(std::vector<Replacement>& table) {
+    table.push_back({F::assign, d, s, assign<d, s>});
+    table.push_back({run<F::assign, F::pop>, d, s, run<assign<d, s>, F::pop>});
+    table.push_back({run<F::pushType, F::assign>, d, s, run<F::pushType, assign<d, s>>});
+}
+
+template <std::size_t d, std::size_t s, std::uint8_t... operations>
+void addCalculations(std::vector<Replacement>& table,
+                     std::integer_sequence<std::uint8_t, operations...>) {
+    (addCalculation<operations, kDestinations[d], kSources[s]>(table), ...);
+}
+
+template <std::size_t l, std::size_t r, std::uint8_t... tests>
+void addComparisons(std::vector<Replacement>& table,
+                    std::integer_sequence<std::uint8_t, tests...>) {
+    (addComparison<tests, kSources[l], kSources[r]>(table), ...);
+}
+
+template <std::size_t... pairs>
+void addAllCalculations(std::vector<Replacement>& table, std::index_sequence<pairs...>) {
+    // Destination and source pairs: 2 x 3.
+    (addCalculations<pairs / 3, pairs % 3>(table,
+                                           std::make_integer_sequence<std::uint8_t, calcXor + 1>()),
+     ...);
+    (addAssignment<kDestinations[pairs / 3], kSources[pairs % 3]>(table), ...);
+}
+
+template <std::size_t... pairs>
+void addAllComparisons(std::vector<Replacement>& table, std::index_sequence<pairs...>) {
+    // Left and right pairs: 3 x 3.
+    (addComparisons<pairs / 3, pairs % 3>(table, std::make_integer_sequence<std::uint8_t, 6>()),
+     ...);
+}
+
+template <std::size_t... destinations>
+void addAllSteps(std::vector<Replacement>& table, std::index_sequence<destinations...>) {
+    (table.push_back({F::incDec<1>, kDestinations[destinations], Form::Other,
+                      incDec<1, kDestinations[destinations]>}),
+     ...);
+    (table.push_back({F::incDec<-1>, kDestinations[destinations], Form::Other,
+                      incDec<-1, kDestinations[destinations]>}),
+     ...);
+}
+
+const std::vector<Replacement>& replacements() {
+    static const std::vector<Replacement> table = [] {
+        std::vector<Replacement> made;
+        addAllCalculations(made, std::make_index_sequence<6>());
+        addAllComparisons(made, std::make_index_sequence<9>());
+        addAllSteps(made, std::make_index_sequence<2>());
+        return made;
+    }();
+    return table;
+}
+
+// The instruction whose operands decide the forms of a run that starts at `first`.
+const Instruction& operandsOf(const DecodedCode& code, const Instruction& first) {
+    const bool startsWithPush = first.chosen == F::pushType;
+    if (!startsWithPush || first.next >= code.instructions.size()) return first;
+    return code.instructions[first.next];
+}
+
+bool isLocal(const Operand& operand, std::int32_t index) {
+    return operand.kind == Operand::Variable && operand.variable.scope == VariableRef::Local &&
+           operand.variable.index == index;
+}
+
+Handler replacement(const DecodedCode& code, const Instruction& start, Handler handler) {
+    const Instruction& instruction = operandsOf(code, start);
+    if (instruction.operandCount == 0) return nullptr;
+    // A comparison's first operand is its Boolean result, a local for the handlers here.
+    const bool comparison = instruction.opcode == opCompare;
+    if (comparison && F::formOf(instruction.operands[0]) != Form::Local) return nullptr;
+    const std::uint8_t skip = comparison ? 1 : 0;
+    const Form first = F::formOf(instruction.operands[skip]);
+    const Form second = instruction.operandCount > skip + 1
+                            ? F::formOf(instruction.operands[skip + 1])
+                            : Form::Other;
+    for (const Replacement& entry : replacements()) {
+        if (entry.from != handler || entry.first != first || entry.second != second) continue;
+        if (entry.loopTest && (instruction.next >= code.instructions.size() ||
+                               !isLocal(code.instructions[instruction.next].operands[0],
+                                        instruction.operands[0].variable.index)))
+            return nullptr;
+        return entry.to;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void specializeInstructions(DecodedCode& code) {
+    for (Instruction& instruction : code.instructions) {
+        if (instruction.fused != instruction.chosen) {
+            if (const Handler run = replacement(code, instruction, instruction.fused))
+                instruction.fused = run;
+        }
+        if (const Handler alone = replacement(code, instruction, instruction.chosen)) {
+            if (instruction.fused == instruction.chosen) instruction.fused = alone;
+            instruction.chosen = alone;
+        }
+        instruction.run = instruction.fused;
+        instruction.afterHook = instruction.chosen;
+    }
+}
+
+}  // namespace tarn::script::runtime
