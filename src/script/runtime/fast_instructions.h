@@ -274,14 +274,9 @@ struct FastInstructions {
         return operand.kind != Operand::Constant;
     }
 
-    [[gnu::always_inline]] static const Instruction* next(Interpreter& in,
+    [[gnu::always_inline]] static const Instruction* next(Interpreter&,
                                                           const Instruction& instruction) {
-        return in.code_ + instruction.next;
-    }
-
-    // The running procedure's instruction at the index.
-    [[gnu::always_inline]] static const Instruction* at(Interpreter& in, std::uint32_t index) {
-        return in.code_ + index;
+        return instruction.following;
     }
 
     // Records where execution is, for instructions that may throw.
@@ -462,9 +457,9 @@ struct FastInstructions {
     [[gnu::always_inline]] static bool ifTestShortcut(Interpreter& in, const Instruction& push,
                                                       const Instruction*& reached,
                                                       Compared compared) {
-        const Instruction& compare = in.code_[push.next];
-        const Instruction& setFlag = in.code_[compare.next];
-        const Instruction& jump = in.code_[in.code_[setFlag.next].next];
+        const Instruction& compare = *push.following;
+        const Instruction& setFlag = *compare.following;
+        const Instruction& jump = *setFlag.following->following;
         Exec& exec = in.exec_;
         const std::uint32_t temporary =
             exec.stackBase_ + static_cast<std::uint32_t>(compare.operands[0].variable.index);
@@ -473,7 +468,7 @@ struct FastInstructions {
             !compared(compare, outcome))
             return false;
         exec.jumpFlag_ = setFlag.subCode != 0 ? !outcome : outcome;
-        reached = in.code_ + (exec.jumpFlag_ ? jump.target : jump.next);
+        reached = exec.jumpFlag_ ? jump.jumpTarget : jump.following;
         return true;
     }
 
@@ -484,9 +479,9 @@ struct FastInstructions {
     template <std::uint8_t test, std::uint8_t operation>
     [[gnu::always_inline]] static bool combineShortcut(Interpreter& in, const Instruction& push,
                                                        const Instruction*& reached) {
-        const Instruction& compare = in.code_[push.next];
-        const Instruction& calculation = in.code_[compare.next];
-        const Instruction& pop = in.code_[calculation.next];
+        const Instruction& compare = *push.following;
+        const Instruction& calculation = *compare.following;
+        const Instruction& pop = *calculation.following;
         Exec& exec = in.exec_;
         const std::uint32_t temporary =
             exec.stackBase_ + static_cast<std::uint32_t>(compare.operands[0].variable.index);
@@ -503,7 +498,7 @@ struct FastInstructions {
                               outcome ? 1 : 0, result))
             return false;
         narrow(destination.code, destination.data, result);
-        reached = in.code_ + pop.next;
+        reached = pop.following;
         return true;
     }
 
@@ -516,9 +511,9 @@ struct FastInstructions {
     [[gnu::always_inline]] static bool pointerTemporaryShortcut(Interpreter& in,
                                                                 const Instruction& push,
                                                                 const Instruction*& reached) {
-        const Instruction& setPointer = in.code_[push.next];
-        const Instruction& user = in.code_[setPointer.next];
-        const Instruction& pop = in.code_[user.next];
+        const Instruction& setPointer = *push.following;
+        const Instruction& user = *setPointer.following;
+        const Instruction& pop = *user.following;
         Exec& exec = in.exec_;
         const Operand& pointer = setPointer.operands[0];
         StandIn standIn{pointer.variable.index, {}};
@@ -529,7 +524,7 @@ struct FastInstructions {
             return false;
         if (standIn.target.code == tcPointer && !follow(standIn.target)) return false;
         if (!attempt(in, user, &standIn)) return false;
-        reached = in.code_ + pop.next;
+        reached = pop.following;
         return true;
     }
 
@@ -549,7 +544,7 @@ struct FastInstructions {
                                                             const Instruction& instruction) {
         bool value = false;
         if (!condition(in, instruction, value)) return Interpreter::general(in, instruction);
-        return in.code_ + (value == jumpWhen ? instruction.target : instruction.next);
+        return value == jumpWhen ? instruction.jumpTarget : instruction.following;
     }
 
     [[gnu::always_inline]] static const Instruction* setFlag(Interpreter& in,
@@ -562,12 +557,12 @@ struct FastInstructions {
 
     [[gnu::always_inline]] static const Instruction* jumpIfFlag(Interpreter& in,
                                                                 const Instruction& instruction) {
-        return in.code_ + (in.exec_.jumpFlag_ ? instruction.target : instruction.next);
+        return in.exec_.jumpFlag_ ? instruction.jumpTarget : instruction.following;
     }
 
-    [[gnu::always_inline]] static const Instruction* jump(Interpreter& in,
+    [[gnu::always_inline]] static const Instruction* jump(Interpreter&,
                                                           const Instruction& instruction) {
-        return in.code_ + instruction.target;
+        return instruction.jumpTarget;
     }
 
     template <std::int32_t step>
@@ -613,10 +608,18 @@ struct FastInstructions {
         return Interpreter::general(in, instruction);
     }
 
+    // A new slot on the call stack; where execution is gets recorded only when the push may
+    // fail.
+    [[gnu::always_inline]] static Slot& pushSlot(Interpreter& in, const Instruction& instruction,
+                                                 const TypeRec& type) {
+        if (Slot* slot = in.exec_.callStack_.tryPush(type)) return *slot;
+        mark(in, instruction);
+        return in.exec_.callStack_.push(type);
+    }
+
     [[gnu::always_inline]] static const Instruction* pushType(Interpreter& in,
                                                               const Instruction& instruction) {
-        mark(in, instruction);
-        in.exec_.callStack_.push(*instruction.type);
+        pushSlot(in, instruction, *instruction.type);
         return next(in, instruction);
     }
 
@@ -624,8 +627,7 @@ struct FastInstructions {
                                                           const Instruction& instruction) {
         Place source;
         if (place(in, instruction.operands[0], true, source) && isPlainScalar(source.code)) {
-            mark(in, instruction);
-            Slot& slot = in.exec_.callStack_.push(*source.type);
+            Slot& slot = pushSlot(in, instruction, *source.type);
             copyScalar(slot.data(), source.data, source.type->size);
             return next(in, instruction);
         }
@@ -643,8 +645,7 @@ struct FastInstructions {
             const auto& inner = as<PointerValue>(target.data);
             pointer = {inner.data, inner.type, false};
         }
-        mark(in, instruction);
-        as<PointerValue>(in.exec_.callStack_.push(*in.exec_.pointerType_).data()) = pointer;
+        as<PointerValue>(pushSlot(in, instruction, *in.exec_.pointerType_).data()) = pointer;
         return next(in, instruction);
     }
 
@@ -687,9 +688,8 @@ struct FastInstructions {
             return Interpreter::general(in, instruction);
         const ProcRec& proc = *exec.procs_[instruction.target];
         if (proc.isExternal()) return Interpreter::general(in, instruction);
-        mark(in, instruction);
-        const std::uint32_t position = in.code_[instruction.next].position;
-        Slot& returnSlot = exec.callStack_.push(exec.returnAddressType_);
+        const std::uint32_t position = instruction.following->position;
+        Slot& returnSlot = pushSlot(in, instruction, exec.returnAddressType_);
         as<ReturnAddress>(returnSlot.data()) = {exec.currentProc_, position, exec.stackBase_,
                                                 instruction.next};
         exec.stackBase_ = static_cast<std::uint32_t>(exec.callStack_.count() - 1);

@@ -1,6 +1,7 @@
 // Chooses the handler of each decoded instruction.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "script/opcodes.h"
 #include "script/runtime/fast_instructions.h"
@@ -10,8 +11,33 @@
 
 namespace tarn::script::runtime {
 
+namespace {
+
+bool isJump(std::uint8_t opcode) {
+    switch (opcode) {
+        case opJump:
+        case opJumpIfTrue:
+        case opJumpIfFalse:
+        case opJumpIfFlag:
+        case opPopJump:
+        case opPopPopJump:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 void Interpreter::selectHandlers(DecodedCode& code, const Exec& exec) {
-    for (Instruction& instruction : code.instructions) {
+    std::vector<Instruction>& instructions = code.instructions;
+    for (Instruction& instruction : instructions) {
+        // Every index the decoder gives names an instruction; a jump that failed to decode has
+        // none and only ever runs the general handler.
+        instruction.following = &instructions.at(instruction.next);
+        instruction.jumpTarget = isJump(instruction.opcode) && instruction.decodeError == ErNoError
+                                     ? &instructions.at(instruction.target)
+                                     : nullptr;
         instruction.type =
             instruction.opcode == opPushType ? exec.type(instruction.target) : nullptr;
         Instruction::Handler fast = nullptr;

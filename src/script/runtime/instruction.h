@@ -46,6 +46,9 @@ struct Instruction {
     // none does), and what a watch calls after the hook.
     Handler fused;
     Handler afterHook;
+    // The instruction at `next`, and for jumps the one at `target`, once the code is complete.
+    const Instruction* following;
+    const Instruction* jumpTarget;
     std::uint8_t fusedCount;
     std::uint8_t opcode;   // the byte as read, whatever it is
     std::uint8_t subCode;  // calculation, comparison, block end kind, flag inversion

@@ -87,7 +87,7 @@ const Instruction* loopTest(Interpreter& in, const Instruction& instruction) {
         return replaced<run<F::compare<test>, F::jumpIf<false>>>(in, instruction);
     *result = outcome ? 1 : 0;
     const Instruction& jump = *F::next(in, instruction);
-    return F::at(in, outcome ? jump.next : jump.target);
+    return outcome ? jump.following : jump.jumpTarget;
 }
 
 // An if test whose Boolean temporary never exists (see FastInstructions::ifTestShortcut).

@@ -21,10 +21,26 @@ ValueStack::~ValueStack() {
     clear();
 }
 
+void ValueStack::storeCurrent() {
+    if (current_ < chunks_.size())
+        chunks_[current_].used = static_cast<std::size_t>(free_ - chunks_[current_].memory);
+}
+
+void ValueStack::loadCurrent() {
+    if (current_ < chunks_.size()) {
+        Chunk& chunk = chunks_[current_];
+        free_ = chunk.memory + chunk.used;
+        end_ = chunk.memory + chunk.capacity;
+    } else {
+        free_ = end_ = nullptr;
+    }
+}
+
 Slot& ValueStack::pushSlow(const TypeRec& type) {
     assert(type.laidOut && "a slot of a type whose layout was never computed");
     const std::size_t bytes = slotBytes(type);
     if (bytes > byteLimit_ - std::min(usedBytes_, byteLimit_)) throw std::bad_alloc();
+    storeCurrent();
     // Chunks after the current one are empty spares.
     while (current_ < chunks_.size() &&
            chunks_[current_].capacity - chunks_[current_].used < bytes) {
@@ -48,10 +64,11 @@ Slot& ValueStack::pushSlow(const TypeRec& type) {
     }
     Chunk& chunk = chunks_[current_];
     auto* slot = new (chunk.memory + chunk.used) Slot(type, type.code);
-    slots_.push_back({slot, static_cast<std::uint32_t>(current_)});
+    slots_.push_back({slot, static_cast<std::uint32_t>(current_), type.managed});
     if (!zeroed) std::memset(slot->data(), 0, type.size);
     chunk.used += bytes;
     usedBytes_ += bytes;
+    loadCurrent();
     return *slot;
 }
 
@@ -60,6 +77,7 @@ void ValueStack::popSlow() {
     slots_.pop_back();
     const TypeRec& type = entry.slot->type();
     if (type.managed) finalizeValue(entry.slot->data(), type);
+    storeCurrent();
     Chunk& chunk = chunks_[entry.chunk];
     usedBytes_ -= slotBytes(type);
     chunk.used = static_cast<std::size_t>(reinterpret_cast<std::byte*>(entry.slot) - chunk.memory);
@@ -67,6 +85,7 @@ void ValueStack::popSlow() {
         current_ = entry.chunk;
         releaseSpareChunks();
     }
+    loadCurrent();
 }
 
 void ValueStack::popTo(std::size_t count) {
@@ -80,6 +99,7 @@ void ValueStack::clear() {
         std::free(chunk.memory);
     chunks_.clear();
     current_ = 0;
+    loadCurrent();
 }
 
 // One empty chunk is kept after the current one, so that a stack moving back and forth across a

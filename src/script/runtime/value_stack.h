@@ -32,26 +32,27 @@ public:
     // A new slot of the type on top, its value zero-initialised. Pushing past the byte limit
     // throws std::bad_alloc.
     [[gnu::always_inline]] Slot& push(const TypeRec& type) {
-        // The common case, inline: a small value with room in the current chunk.
+        if (Slot* slot = tryPush(type)) return *slot;
+        return pushSlow(type);
+    }
+    // The common case of push, inline: a small value with room in the current chunk. Null,
+    // with nothing done, for any other case.
+    [[gnu::always_inline]] Slot* tryPush(const TypeRec& type) {
         assert(type.laidOut && "a slot of a type whose layout was never computed");
         const std::size_t bytes = slotBytes(type);
-        if (type.size <= kInlineValueBytes && current_ < chunks_.size() &&
-            bytes <= byteLimit_ - std::min(usedBytes_, byteLimit_)) {
-            Chunk& chunk = chunks_[current_];
-            if (chunk.capacity - chunk.used >= bytes) {
-                auto* slot = new (chunk.memory + chunk.used) Slot(type, type.code);
-                slots_.push_back({slot, static_cast<std::uint32_t>(current_)});
-                // A slot of 16 value bytes is cleared in one fixed-size store.
-                if (bytes == Slot::kHeaderSize + 16)
-                    std::memset(slot->data(), 0, 16);
-                else
-                    std::memset(slot->data(), 0, type.size);
-                chunk.used += bytes;
-                usedBytes_ += bytes;
-                return *slot;
-            }
-        }
-        return pushSlow(type);
+        if (type.size > kInlineValueBytes || bytes > static_cast<std::size_t>(end_ - free_) ||
+            bytes > byteLimit_ - std::min(usedBytes_, byteLimit_))
+            return nullptr;
+        auto* slot = new (free_) Slot(type, type.code);
+        slots_.push_back({slot, static_cast<std::uint32_t>(current_), type.managed});
+        // A slot of 16 value bytes is cleared in one fixed-size store.
+        if (bytes == Slot::kHeaderSize + 16)
+            std::memset(slot->data(), 0, 16);
+        else
+            std::memset(slot->data(), 0, type.size);
+        free_ += bytes;
+        usedBytes_ += bytes;
+        return slot;
     }
     // Whether a slot of the type may be pushed without passing the byte limit.
     bool hasRoomFor(const TypeRec& type) const {
@@ -60,18 +61,18 @@ public:
     // Releases the top slot's value and removes it; nothing happens on an empty stack.
     [[gnu::always_inline]] void pop() {
         if (slots_.empty()) return;
-        if (slots_.back().slot->type().managed) return popSlow();
+        if (slots_.back().managed) return popSlow();
         dropTop();
     }
     // Removes the top slot of a non-empty stack, whose value holds nothing to release.
     [[gnu::always_inline]] void dropTop() {
         const Entry entry = slots_.back();
-        const TypeRec& type = entry.slot->type();
         if (entry.chunk != current_) return popSlow();
         slots_.pop_back();
-        usedBytes_ -= slotBytes(type);
-        chunks_[current_].used = static_cast<std::size_t>(reinterpret_cast<std::byte*>(entry.slot) -
-                                                          chunks_[current_].memory);
+        // The top slot of the current chunk ends where its free space begins.
+        auto* start = reinterpret_cast<std::byte*>(entry.slot);
+        usedBytes_ -= static_cast<std::size_t>(free_ - start);
+        free_ = start;
     }
     // Pops slots until `count` remain.
     void popTo(std::size_t count);
@@ -114,6 +115,7 @@ private:
     struct Entry {
         Slot* slot;
         std::uint32_t chunk;
+        bool managed;  // the slot's type's
     };
 
     static std::size_t slotBytes(const TypeRec& type) {
@@ -121,11 +123,18 @@ private:
     }
     Slot& pushSlow(const TypeRec& type);
     void popSlow();
+    // The current chunk's free space is kept in free_ and end_ and its `used` brought up to
+    // date only around the slow paths.
+    void storeCurrent();
+    void loadCurrent();
     Slot& existing(std::ptrdiff_t index) const;
     void releaseSpareChunks();
 
     std::vector<Chunk> chunks_;
     std::size_t current_ = 0;
+    // The free space of the current chunk; both null when there is none.
+    std::byte* free_ = nullptr;
+    std::byte* end_ = nullptr;
     std::vector<Entry> slots_;
     std::size_t usedBytes_ = 0;
     std::size_t byteLimit_ = std::numeric_limits<std::size_t>::max();
