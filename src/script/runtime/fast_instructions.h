@@ -67,15 +67,31 @@ struct FastInstructions {
         }
     }
 
-    // Stores the low bits of a whole number in a value of the codes tcU8 to tcS32.
+    // Whole numbers of up to 32 bits and characters, which convert into one another by their
+    // codes.
+    [[gnu::always_inline]] static bool isOrdinal(TypeCode code) {
+        return isSmallIntegerCode(code) || code == tcChar || code == tcWideChar;
+    }
+
+    // An ordinal value in 32 bits: a character is its code.
+    [[gnu::always_inline]] static std::uint32_t widenOrdinal(TypeCode code, const void* data) {
+        if (code == tcChar) return *static_cast<const std::uint8_t*>(data);
+        if (code == tcWideChar) return *static_cast<const std::uint16_t*>(data);
+        return widen(code, data);
+    }
+
+    // Stores the low bits of a whole number in a value of the codes tcU8 to tcS32, or in a
+    // character.
     [[gnu::always_inline]] static void narrow(TypeCode code, void* data, std::uint32_t value) {
         switch (code) {
             case tcU8:
             case tcS8:
+            case tcChar:
                 *static_cast<std::uint8_t*>(data) = static_cast<std::uint8_t>(value);
                 break;
             case tcU16:
             case tcS16:
+            case tcWideChar:
                 *static_cast<std::uint16_t*>(data) = static_cast<std::uint16_t>(value);
                 break;
             default:
@@ -138,19 +154,44 @@ struct FastInstructions {
 
     // How an operand is reached, as far as the handlers specialised for it care: a plain local,
     // a plain global of type code tcS32, a constant of type code tcS32, or anything else.
-    enum class Form : std::uint8_t { Local, GlobalS32, ConstantS32, Other };
+    // Global and Constant are those of any other type.
+    enum class Form : std::uint8_t { Local, GlobalS32, ConstantS32, Global, Constant, Other };
 
     static Form formOf(const Operand& operand) {
         switch (operand.kind) {
             case Operand::Variable:
                 if (operand.variable.scope == VariableRef::Local) return Form::Local;
-                return operand.slot && operand.slot->code() == tcS32 ? Form::GlobalS32
-                                                                     : Form::Other;
+                if (!operand.slot) return Form::Other;
+                return operand.slot->code() == tcS32 ? Form::GlobalS32 : Form::Global;
             case Operand::Constant:
-                return operand.slot->code() == tcS32 ? Form::ConstantS32 : Form::Other;
+                if (!operand.slot) return Form::Other;
+                return operand.slot->code() == tcS32 ? Form::ConstantS32 : Form::Constant;
             default:
                 return Form::Other;
         }
+    }
+
+    // Whether a handler made for operands of the form `made` serves an operand of `form`.
+    static bool serves(Form made, Form form) {
+        return made == form || (made == Form::Global && form == Form::GlobalS32) ||
+               (made == Form::Constant && form == Form::ConstantS32);
+    }
+
+    // An operand of the form resolved as place() resolves it, dereferenced.
+    template <Form form>
+    [[gnu::always_inline]] static bool placeOf(Interpreter& in, const Operand& operand,
+                                               Place& out) {
+        static_assert(form != Form::Other);
+        Slot* slot;
+        if constexpr (form == Form::Local) {
+            slot = in.exec_.callStack_.at(in.exec_.stackBase_ +
+                                          static_cast<std::uint32_t>(operand.variable.index));
+            if (!slot) return false;
+        } else {
+            slot = operand.slot;
+        }
+        out = {static_cast<std::byte*>(slot->data()), &slot->type(), slot->code()};
+        return out.code != tcPointer || follow(out);
     }
 
     // The 32-bit signed whole number an operand of the form holds, or null when it holds none
@@ -300,12 +341,26 @@ struct FastInstructions {
     [[gnu::always_inline]] static bool tryAssign(Interpreter& in, const Instruction& instruction,
                                                  const StandIn* standIn) {
         Place destination, source;
-        if (!writable(instruction.operands[0]) ||
-            !place(in, instruction.operands[0], true, destination, standIn) ||
-            !place(in, instruction.operands[1], true, source, standIn) ||
-            destination.code != source.code || !isPlainScalar(source.code))
-            return false;
-        copyScalar(destination.data, source.data, source.type->size);
+        return writable(instruction.operands[0]) &&
+               place(in, instruction.operands[0], true, destination, standIn) &&
+               place(in, instruction.operands[1], true, source, standIn) &&
+               assignPlaces(destination, source);
+    }
+
+    // An assignment of plain values; false, with nothing done, for any other.
+    [[gnu::always_inline]] static bool assignPlaces(const Place& destination, const Place& source) {
+        if (destination.code == source.code) {
+            if (destination.code == tcS32) {
+                as<std::int32_t>(destination.data) = as<std::int32_t>(source.data);
+                return true;
+            }
+            if (!isPlainScalar(source.code)) return false;
+            copyScalar(destination.data, source.data, source.type->size);
+            return true;
+        }
+        // Ord, Chr and whole numbers of other widths keep the low bits of the source's value.
+        if (!isOrdinal(destination.code) || !isOrdinal(source.code)) return false;
+        narrow(destination.code, destination.data, widenOrdinal(source.code, source.data));
         return true;
     }
 
@@ -479,19 +534,32 @@ struct FastInstructions {
     template <std::uint8_t test, std::uint8_t operation>
     [[gnu::always_inline]] static bool combineShortcut(Interpreter& in, const Instruction& push,
                                                        const Instruction*& reached) {
+        return combineShortcut<operation>(in, push, reached,
+                                          [&](const Instruction& compare, bool& outcome) {
+                                              Place left, right;
+                                              return place(in, compare.operands[1], true, left) &&
+                                                     place(in, compare.operands[2], true, right) &&
+                                                     compareNumbers<test>(left, right, outcome);
+                                          });
+    }
+
+    // The combination with the comparison's outcome from `compared(compare, outcome)`, which
+    // answers false when it has none.
+    template <std::uint8_t operation, typename Compared>
+    [[gnu::always_inline]] static bool combineShortcut(Interpreter& in, const Instruction& push,
+                                                       const Instruction*& reached,
+                                                       Compared compared) {
         const Instruction& compare = *push.following;
         const Instruction& calculation = *compare.following;
         const Instruction& pop = *calculation.following;
         Exec& exec = in.exec_;
         const std::uint32_t temporary =
             exec.stackBase_ + static_cast<std::uint32_t>(compare.operands[0].variable.index);
-        Place left, right, destination;
+        Place destination;
         bool outcome;
         std::uint32_t result;
         if (temporary != exec.callStack_.count() || !exec.callStack_.hasRoomFor(*push.type) ||
-            !writable(calculation.operands[0]) || !place(in, compare.operands[1], true, left) ||
-            !place(in, compare.operands[2], true, right) ||
-            !compareNumbers<test>(left, right, outcome) ||
+            !writable(calculation.operands[0]) || !compared(compare, outcome) ||
             !place(in, calculation.operands[0], true, destination) ||
             !isSmallIntegerCode(destination.code) ||
             !apply<operation>(isSigned(destination.code), widen(destination.code, destination.data),

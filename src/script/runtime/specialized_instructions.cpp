@@ -40,11 +40,11 @@ const Instruction* calculate(Interpreter& in, const Instruction& instruction) {
 
 template <Form destination, Form source>
 const Instruction* assign(Interpreter& in, const Instruction& instruction) {
-    std::int32_t* target = F::wholeNumber<destination>(in, instruction.operands[0]);
-    const std::int32_t* value = F::wholeNumber<source>(in, instruction.operands[1]);
-    if (!target || !value) return replaced<F::assign>(in, instruction);
-    *target = *value;
-    return F::next(in, instruction);
+    F::Place target, value;
+    if (F::placeOf<destination>(in, instruction.operands[0], target) &&
+        F::placeOf<source>(in, instruction.operands[1], value) && F::assignPlaces(target, value))
+        return F::next(in, instruction);
+    return replaced<F::assign>(in, instruction);
 }
 
 template <std::int32_t step, Form form>
@@ -101,8 +101,23 @@ const Instruction* ifTest(Interpreter& in, const Instruction& push) {
     return replaced<runs::ifTest<test>>(in, push);
 }
 
+// A comparison combined into a whole number through a temporary (see
+// FastInstructions::combineShortcut).
+template <std::uint8_t test, std::uint8_t operation, Form left, Form right>
+const Instruction* combine(Interpreter& in, const Instruction& push) {
+    const Instruction* reached;
+    if (F::combineShortcut<operation>(in, push, reached,
+                                      [&](const Instruction& compare, bool& outcome) {
+                                          return compared<test, left, right>(in, compare, outcome);
+                                      }))
+        return reached;
+    return replaced<runs::combine<test, operation>>(in, push);
+}
+
 constexpr Form kDestinations[] = {Form::Local, Form::GlobalS32};
 constexpr Form kSources[] = {Form::Local, Form::GlobalS32, Form::ConstantS32};
+constexpr Form kAnyDestinations[] = {Form::Local, Form::Global};
+constexpr Form kAnySources[] = {Form::Local, Form::Global, Form::Constant};
 
 // A replacement: the handler `from` of an instruction or run whose operands have the forms.
 struct Replacement {
@@ -126,8 +141,12 @@ void addComparison(std::vector<Replacement>& table) {
     table.push_back({run<F::compare<test>, F::pop>, l, r, run<compare<test, l, r>, F::pop>});
     table.push_back({run<F::compare<test>, F::jumpIf<false>>, l, r, loopTest<test, l, r>, true});
     table.push_back({runs::ifTest<test>, l, r, ifTest<test, l, r>});
+    // Chains of and/or and case label lists.
+    table.push_back({runs::combine<test, calcAnd>, l, r, combine<test, calcAnd, l, r>});
+    table.push_back({runs::combine<test, calcOr>, l, r, combine<test, calcOr, l, r>});
 }
 
+// Assignments take values of any type: their forms are Local, Global and Constant.
 template <Form d, Form s>
 void addAssignment(std::vector<Replacement>& table) {
     table.push_back({F::assign, d, s, assign<d, s>});
@@ -153,7 +172,7 @@ void addAllCalculations(std::vector<Replacement>& table, std::index_sequence<pai
     (addCalculations<pairs / 3, pairs % 3>(table,
                                            std::make_integer_sequence<std::uint8_t, calcXor + 1>()),
      ...);
-    (addAssignment<kDestinations[pairs / 3], kSources[pairs % 3]>(table), ...);
+    (addAssignment<kAnyDestinations[pairs / 3], kAnySources[pairs % 3]>(table), ...);
 }
 
 template <std::size_t... pairs>
@@ -208,7 +227,9 @@ Handler replacement(const DecodedCode& code, const Instruction& start, Handler h
                             ? F::formOf(instruction.operands[skip + 1])
                             : Form::Other;
     for (const Replacement& entry : replacements()) {
-        if (entry.from != handler || entry.first != first || entry.second != second) continue;
+        if (entry.from != handler || !F::serves(entry.first, first) ||
+            !F::serves(entry.second, second))
+            continue;
         if (entry.loopTest && (instruction.next >= code.instructions.size() ||
                                !isLocal(code.instructions[instruction.next].operands[0],
                                         instruction.operands[0].variable.index)))
