@@ -54,6 +54,11 @@ public:
     ProcRec* proc(std::size_t index) const {
         return index < procs_.size() ? procs_[index].get() : nullptr;
     }
+    // The script procedure at the index, or null for a host routine or no procedure.
+    const InternalProcRec* scriptProcedure(std::size_t index) const {
+        return index < procs_.size() ? dynamic_cast<const InternalProcRec*>(procs_[index].get())
+                                     : nullptr;
+    }
     std::size_t typeCount() const { return types_.size(); }
     const TypeRec* type(std::size_t index) const {
         return index < types_.size() ? types_[index].get() : nullptr;

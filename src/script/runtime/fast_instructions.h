@@ -752,20 +752,17 @@ struct FastInstructions {
     [[gnu::always_inline]] static const Instruction* call(Interpreter& in,
                                                           const Instruction& instruction) {
         Exec& exec = in.exec_;
-        if (instruction.target >= exec.procs_.size() || exec.callDepth_ >= Exec::kMaxCallDepth)
+        if (!instruction.callee || exec.callDepth_ >= Exec::kMaxCallDepth)
             return Interpreter::general(in, instruction);
-        const ProcRec& proc = *exec.procs_[instruction.target];
-        if (proc.isExternal()) return Interpreter::general(in, instruction);
         const std::uint32_t position = instruction.following->position;
         Slot& returnSlot = pushSlot(in, instruction, exec.returnAddressType_);
         as<ReturnAddress>(returnSlot.data()) = {exec.currentProc_, position, exec.stackBase_,
                                                 instruction.next};
         exec.stackBase_ = static_cast<std::uint32_t>(exec.callStack_.count() - 1);
         ++exec.callDepth_;
-        const auto& script = static_cast<const InternalProcRec&>(proc);
-        exec.currentProc_ = &script;
+        exec.currentProc_ = instruction.callee;
         exec.instructionIndex_ = 0;
-        in.code_ = script.decoded.instructions.data();
+        in.code_ = instruction.callee->decoded.instructions.data();
         return in.watching_ ? nullptr : in.code_;
     }
 

@@ -38,8 +38,11 @@ void Interpreter::selectHandlers(DecodedCode& code, const Exec& exec) {
         instruction.jumpTarget = isJump(instruction.opcode) && instruction.decodeError == ErNoError
                                      ? &instructions.at(instruction.target)
                                      : nullptr;
-        instruction.type =
-            instruction.opcode == opPushType ? exec.type(instruction.target) : nullptr;
+        if (instruction.opcode == opCall)
+            instruction.callee = exec.scriptProcedure(instruction.target);
+        else
+            instruction.type =
+                instruction.opcode == opPushType ? exec.type(instruction.target) : nullptr;
         Instruction::Handler fast = nullptr;
         const char* layout = opcodeOperands(instruction.opcode);
         if (instruction.decodeError == ErNoError && layout &&

@@ -11,6 +11,7 @@
 // container loads, with operands resolved as far as the loaded program allows.
 namespace tarn::script::runtime {
 
+class InternalProcRec;
 class Interpreter;
 struct TypeRec;
 
@@ -61,8 +62,12 @@ struct Instruction {
     // Jumps: index of the target instruction; opCall: procedure number; opPushType: type
     // number; opPushHandler: see `handler`.
     std::uint32_t target;
-    // opPushType: the type, when the number names one.
-    const TypeRec* type;
+    union {
+        // opPushType: the type, when the number names one.
+        const TypeRec* type;
+        // opCall: the script procedure it calls, when the number names one.
+        const InternalProcRec* callee;
+    };
     union {
         std::array<Operand, 3> operands;
         // opPushHandler: finally, except, second finally, end, as absolute positions.

@@ -45,11 +45,16 @@ public:
             return nullptr;
         auto* slot = new (free_) Slot(type, type.code);
         slots_.push_back({slot, static_cast<std::uint32_t>(current_), type.managed});
-        // A slot of 16 value bytes is cleared in one fixed-size store.
-        if (bytes == Slot::kHeaderSize + 16)
+        // The slot's whole value area is cleared, in stores of a fixed size.
+        const std::size_t valueBytes = bytes - Slot::kHeaderSize;
+        if (valueBytes == 16)
             std::memset(slot->data(), 0, 16);
-        else
-            std::memset(slot->data(), 0, type.size);
+        else if (valueBytes == 32)
+            std::memset(slot->data(), 0, 32);
+        else if (valueBytes == 48)
+            std::memset(slot->data(), 0, 48);
+        else if (valueBytes == 64)
+            std::memset(slot->data(), 0, 64);
         free_ += bytes;
         usedBytes_ += bytes;
         return slot;
