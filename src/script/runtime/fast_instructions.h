@@ -152,10 +152,26 @@ struct FastInstructions {
         return in.exec_.callStack_.at(in.exec_.stackBase_ + static_cast<std::uint32_t>(ref.index));
     }
 
+    // A pointer temporary that is never pushed: the local `index` would hold a pointer to
+    // `target`, so an element of it is the element of `target`.
+    struct StandIn {
+        std::int32_t index;
+        Place target;
+    };
+
     // How an operand is reached, as far as the handlers specialised for it care: a plain local,
     // a plain global of type code tcS32, a constant of type code tcS32, or anything else.
-    // Global and Constant are those of any other type.
-    enum class Form : std::uint8_t { Local, GlobalS32, ConstantS32, Global, Constant, Other };
+    // Global and Constant are those of any other type; Field is an element, by number, of a
+    // pointer temporary's target (see StandIn).
+    enum class Form : std::uint8_t {
+        Local,
+        GlobalS32,
+        ConstantS32,
+        Global,
+        Constant,
+        Field,
+        Other
+    };
 
     static Form formOf(const Operand& operand) {
         switch (operand.kind) {
@@ -215,6 +231,24 @@ struct FastInstructions {
         }
     }
 
+    // The same for operands of a run through a pointer temporary, whose Field operands are
+    // record fields of the temporary's target.
+    template <Form form>
+    [[gnu::always_inline]] static std::int32_t* wholeNumber(Interpreter& in, const Operand& operand,
+                                                            const StandIn& standIn) {
+        if constexpr (form == Form::Field) {
+            const Place& record = standIn.target;
+            if (record.code != tcRecord) return nullptr;
+            const TypeRec& type = *record.type;
+            const std::uint32_t number = operand.elementNumber;
+            if (number >= type.fieldTypes.size() || type.fieldTypes[number]->code != tcS32)
+                return nullptr;
+            return reinterpret_cast<std::int32_t*>(record.data + type.fieldOffsets[number]);
+        } else {
+            return wholeNumber<form>(in, operand);
+        }
+    }
+
     // A plain local's Boolean (or other tcU8) value, or null when it holds none.
     [[gnu::always_inline]] static std::uint8_t* localByte(Interpreter& in, const Operand& operand) {
         Slot* slot = in.exec_.callStack_.at(in.exec_.stackBase_ +
@@ -236,13 +270,6 @@ struct FastInstructions {
         number = widen(slot->code(), slot->data());
         return true;
     }
-
-    // A pointer temporary that is never pushed: the local `index` would hold a pointer to
-    // `target`, so an element of it is the element of `target`.
-    struct StandIn {
-        std::int32_t index;
-        Place target;
-    };
 
     [[gnu::always_inline]] static bool isIndexed(const Operand& operand) {
         return operand.kind == Operand::IndexedByNumber ||
@@ -419,10 +446,17 @@ struct FastInstructions {
     [[gnu::always_inline]] static bool tryCalculate(Interpreter& in, const Instruction& instruction,
                                                     const StandIn* standIn) {
         Place destination, source;
-        if (!writable(instruction.operands[0]) ||
-            !place(in, instruction.operands[0], true, destination, standIn) ||
-            !place(in, instruction.operands[1], true, source, standIn))
-            return false;
+        return writable(instruction.operands[0]) &&
+               place(in, instruction.operands[0], true, destination, standIn) &&
+               place(in, instruction.operands[1], true, source, standIn) &&
+               calculatePlaces<operation>(destination, source);
+    }
+
+    // A calculation on whole numbers in resolved places; false, with nothing done, for any
+    // other.
+    template <std::uint8_t operation>
+    [[gnu::always_inline]] static bool calculatePlaces(const Place& destination,
+                                                       const Place& source) {
         const TypeCode code = destination.code;
         const TypeCode sourceCode = source.code;
         std::uint32_t result;

@@ -24,6 +24,25 @@ template <Handler handler>
     return handler(in, instruction);
 }
 
+// The form of any type that includes one of type code tcS32.
+constexpr Form anyType(Form form) {
+    return form == Form::GlobalS32     ? Form::Global
+           : form == Form::ConstantS32 ? Form::Constant
+                                       : form;
+}
+
+// Whole numbers of every width, as FastInstructions::calculate takes them.
+template <std::uint8_t operation, Form destination, Form source>
+const Instruction* calculateAny(Interpreter& in, const Instruction& instruction) {
+    F::Place left, right;
+    if (F::placeOf<destination>(in, instruction.operands[0], left) &&
+        F::placeOf<source>(in, instruction.operands[1], right) &&
+        F::calculatePlaces<operation>(left, right))
+        return F::next(in, instruction);
+    return replaced<F::calculate<operation>>(in, instruction);
+}
+
+// 32-bit signed whole numbers, the common case, else any width.
 template <std::uint8_t operation, Form destination, Form source>
 const Instruction* calculate(Interpreter& in, const Instruction& instruction) {
     std::int32_t* left = F::wholeNumber<destination>(in, instruction.operands[0]);
@@ -35,7 +54,8 @@ const Instruction* calculate(Interpreter& in, const Instruction& instruction) {
         *left = static_cast<std::int32_t>(result);
         return F::next(in, instruction);
     }
-    return replaced<F::calculate<operation>>(in, instruction);
+    return replaced<calculateAny<operation, anyType(destination), anyType(source)>>(in,
+                                                                                    instruction);
 }
 
 template <Form destination, Form source>
@@ -114,6 +134,49 @@ const Instruction* combine(Interpreter& in, const Instruction& push) {
     return replaced<runs::combine<test, operation>>(in, push);
 }
 
+// The parts of a run through a pointer temporary (see FastInstructions::pointerTemporaryShortcut)
+// on whole numbers, whose Field operands are record fields of the temporary's target.
+template <Form destination, Form source>
+bool assignThrough(Interpreter& in, const Instruction& instruction, const F::StandIn* standIn) {
+    std::int32_t* target = F::wholeNumber<destination>(in, instruction.operands[0], *standIn);
+    const std::int32_t* value = F::wholeNumber<source>(in, instruction.operands[1], *standIn);
+    if (!target || !value) return false;
+    *target = *value;
+    return true;
+}
+
+template <std::uint8_t operation, Form destination, Form source>
+bool calculateThrough(Interpreter& in, const Instruction& instruction, const F::StandIn* standIn) {
+    std::int32_t* left = F::wholeNumber<destination>(in, instruction.operands[0], *standIn);
+    const std::int32_t* right = F::wholeNumber<source>(in, instruction.operands[1], *standIn);
+    std::uint32_t result;
+    if (!left || !right ||
+        !F::apply<operation>(true, static_cast<std::uint32_t>(*left),
+                             static_cast<std::uint32_t>(*right), result))
+        return false;
+    *left = static_cast<std::int32_t>(result);
+    return true;
+}
+
+template <std::uint8_t test, Form left, Form right>
+bool compareThrough(Interpreter& in, const Instruction& instruction, const F::StandIn* standIn) {
+    std::uint8_t* result = F::localByte(in, instruction.operands[0]);
+    const std::int32_t* a = F::wholeNumber<left>(in, instruction.operands[1], *standIn);
+    const std::int32_t* b = F::wholeNumber<right>(in, instruction.operands[2], *standIn);
+    if (!result || !a || !b) return false;
+    *result = F::compareNumbers(test, *a, *b) ? 1 : 0;
+    return true;
+}
+
+// A run through a pointer temporary by the part made for its operands, else by the run it
+// replaced.
+template <F::Attempt attempt, Handler generic>
+const Instruction* throughPointer(Interpreter& in, const Instruction& push) {
+    const Instruction* reached;
+    if (F::pointerTemporaryShortcut<attempt>(in, push, reached)) return reached;
+    return replaced<generic>(in, push);
+}
+
 constexpr Form kDestinations[] = {Form::Local, Form::GlobalS32};
 constexpr Form kSources[] = {Form::Local, Form::GlobalS32, Form::ConstantS32};
 constexpr Form kAnyDestinations[] = {Form::Local, Form::Global};
@@ -126,13 +189,70 @@ struct Replacement {
     Handler to;
     // A loop test, which needs the jump to read the comparison's result.
     bool loopTest = false;
+    // A run through a pointer temporary, whose forms are those of its third instruction.
+    bool through = false;
 };
+
+// The runs through a pointer temporary: the pairs of forms with at least one field.
+constexpr std::pair<Form, Form> kThroughPairs[] = {
+    {Form::Local, Form::Field},       {Form::GlobalS32, Form::Field}, {Form::Field, Form::Local},
+    {Form::Field, Form::ConstantS32}, {Form::Field, Form::Field},
+};
+
+template <std::size_t pair, std::uint8_t... operations>
+void addThroughCalculations(std::vector<Replacement>& table,
+                            std::integer_sequence<std::uint8_t, operations...>) {
+    constexpr Form d = kThroughPairs[pair].first;
+    constexpr Form s = kThroughPairs[pair].second;
+    (table.push_back(
+         {runs::throughPointer<F::tryCalculate<operations>, F::calculate<operations>>, d, s,
+          throughPointer<
+              calculateThrough<operations, d, s>,
+              runs::throughPointer<F::tryCalculate<operations>, F::calculate<operations>>>,
+          false, true}),
+     ...);
+}
+
+template <std::size_t pair, std::uint8_t... tests>
+void addThroughComparisons(std::vector<Replacement>& table,
+                           std::integer_sequence<std::uint8_t, tests...>) {
+    constexpr Form l = kThroughPairs[pair].first;
+    constexpr Form r = kThroughPairs[pair].second;
+    if constexpr (l != Form::GlobalS32)
+        (table.push_back(
+             {runs::throughPointer<F::tryCompare<tests>, F::compare<tests>>, l, r,
+              throughPointer<compareThrough<tests, l, r>,
+                             runs::throughPointer<F::tryCompare<tests>, F::compare<tests>>>,
+              false, true}),
+         ...);
+}
+
+template <std::size_t... pairs>
+void addAllThrough(std::vector<Replacement>& table, std::index_sequence<pairs...>) {
+    (table.push_back(
+         {runs::throughPointer<F::tryAssign, F::assign>, kThroughPairs[pairs].first,
+          kThroughPairs[pairs].second,
+          throughPointer<assignThrough<kThroughPairs[pairs].first, kThroughPairs[pairs].second>,
+                         runs::throughPointer<F::tryAssign, F::assign>>,
+          false, true}),
+     ...);
+    (addThroughCalculations<pairs>(table, std::make_integer_sequence<std::uint8_t, calcXor + 1>()),
+     ...);
+    (addThroughComparisons<pairs>(table, std::make_integer_sequence<std::uint8_t, 6>()), ...);
+}
 
 template <std::uint8_t operation, Form d, Form s>
 void addCalculation(std::vector<Replacement>& table) {
     table.push_back({F::calculate<operation>, d, s, calculate<operation, d, s>});
     table.push_back(
         {run<F::calculate<operation>, F::pop>, d, s, run<calculate<operation, d, s>, F::pop>});
+}
+
+template <std::uint8_t operation, Form d, Form s>
+void addCalculationOfAnyWidth(std::vector<Replacement>& table) {
+    table.push_back({F::calculate<operation>, d, s, calculateAny<operation, d, s>});
+    table.push_back(
+        {run<F::calculate<operation>, F::pop>, d, s, run<calculateAny<operation, d, s>, F::pop>});
 }
 
 template <std::uint8_t test, Form l, Form r>
@@ -158,6 +278,7 @@ template <std::size_t d, std::size_t s, std::uint8_t... operations>
 void addCalculations(std::vector<Replacement>& table,
                      std::integer_sequence<std::uint8_t, operations...>) {
     (addCalculation<operations, kDestinations[d], kSources[s]>(table), ...);
+    (addCalculationOfAnyWidth<operations, kAnyDestinations[d], kAnySources[s]>(table), ...);
 }
 
 template <std::size_t l, std::size_t r, std::uint8_t... tests>
@@ -198,6 +319,7 @@ const std::vector<Replacement>& replacements() {
         addAllCalculations(made, std::make_index_sequence<6>());
         addAllComparisons(made, std::make_index_sequence<9>());
         addAllSteps(made, std::make_index_sequence<2>());
+        addAllThrough(made, std::make_index_sequence<std::size(kThroughPairs)>());
         return made;
     }();
     return table;
@@ -215,20 +337,49 @@ bool isLocal(const Operand& operand, std::int32_t index) {
            operand.variable.index == index;
 }
 
-Handler replacement(const DecodedCode& code, const Instruction& start, Handler handler) {
-    const Instruction& instruction = operandsOf(code, start);
-    if (instruction.operandCount == 0) return nullptr;
+// The forms of an instruction's operands after its result, if it has one; within a run through
+// a pointer temporary, elements by number of the temporary are fields.
+struct Forms {
+    Form first = Form::Other;
+    Form second = Form::Other;
+};
+
+Form formWithin(const Operand& operand, const Instruction* setPointer) {
+    if (setPointer && operand.kind == Operand::IndexedByNumber &&
+        operand.variable.scope == VariableRef::Local &&
+        operand.variable.index == setPointer->operands[0].variable.index)
+        return Form::Field;
+    return F::formOf(operand);
+}
+
+// The forms, or nothing when a comparison's result is not a plain local.
+bool formsOf(const Instruction& instruction, const Instruction* setPointer, Forms& forms) {
+    if (instruction.operandCount == 0) return false;
     // A comparison's first operand is its Boolean result, a local for the handlers here.
     const bool comparison = instruction.opcode == opCompare;
-    if (comparison && F::formOf(instruction.operands[0]) != Form::Local) return nullptr;
+    if (comparison && F::formOf(instruction.operands[0]) != Form::Local) return false;
     const std::uint8_t skip = comparison ? 1 : 0;
-    const Form first = F::formOf(instruction.operands[skip]);
-    const Form second = instruction.operandCount > skip + 1
-                            ? F::formOf(instruction.operands[skip + 1])
-                            : Form::Other;
+    forms.first = formWithin(instruction.operands[skip], setPointer);
+    if (instruction.operandCount > skip + 1)
+        forms.second = formWithin(instruction.operands[skip + 1], setPointer);
+    return true;
+}
+
+Handler replacement(const DecodedCode& code, const Instruction& start, Handler handler) {
+    const Instruction& instruction = operandsOf(code, start);
+    Forms plain, through;
+    const bool hasPlain = formsOf(instruction, nullptr, plain);
+    // A run through a pointer temporary: pushType, setPointer, its user.
+    const Instruction* user = start.chosen == F::pushType && instruction.opcode == opSetPointer &&
+                                      instruction.next < code.instructions.size()
+                                  ? &code.instructions[instruction.next]
+                                  : nullptr;
+    const bool hasThrough = user && formsOf(*user, &instruction, through);
     for (const Replacement& entry : replacements()) {
-        if (entry.from != handler || !F::serves(entry.first, first) ||
-            !F::serves(entry.second, second))
+        if (entry.from != handler) continue;
+        const Forms& forms = entry.through ? through : plain;
+        if (!(entry.through ? hasThrough : hasPlain) || !F::serves(entry.first, forms.first) ||
+            !F::serves(entry.second, forms.second))
             continue;
         if (entry.loopTest && (instruction.next >= code.instructions.size() ||
                                !isLocal(code.instructions[instruction.next].operands[0],
