@@ -330,6 +330,33 @@ struct FastInstructions {
         return !dereference || out.code != tcPointer || follow(out);
     }
 
+    // An element of a local array (or of the array a local points to) at a local's index.
+    [[gnu::always_inline]] static bool isLocalElement(const Operand& operand) {
+        return operand.kind == Operand::IndexedByVariable &&
+               operand.variable.scope == VariableRef::Local &&
+               operand.indexVariable.scope == VariableRef::Local;
+    }
+
+    // Resolves such an element, not dereferenced, as place() does for a dynamic array indexed
+    // by a 32-bit signed whole number; false for anything else.
+    [[gnu::always_inline]] static bool localElement(Interpreter& in, const Operand& operand,
+                                                    Place& out) {
+        const ValueStack& stack = in.exec_.callStack_;
+        const std::uint32_t base = in.exec_.stackBase_;
+        Slot* array = stack.at(base + static_cast<std::uint32_t>(operand.variable.index));
+        Slot* index = stack.at(base + static_cast<std::uint32_t>(operand.indexVariable.index));
+        if (!array || !index || index->code() != tcS32) return false;
+        Place whole{static_cast<std::byte*>(array->data()), &array->type(), array->code()};
+        if (whole.code == tcPointer && !follow(whole)) return false;
+        if (whole.code != tcArray) return false;
+        ArrayBlock* block = as<ArrayValue>(whole.data);
+        const auto number = as<std::uint32_t>(index->data());
+        if (number >= arrayLength(block)) return false;
+        const TypeRec* element = whole.type->elementType;
+        out = {block->elements() + std::size_t(number) * element->size, element, element->code};
+        return true;
+    }
+
     // Moves a place holding a pointer to the pointer's target; false for a null pointer.
     [[gnu::always_inline]] static bool follow(Place& place) {
         const auto& pointer = as<PointerValue>(place.data);
@@ -619,10 +646,12 @@ struct FastInstructions {
         Exec& exec = in.exec_;
         const Operand& pointer = setPointer.operands[0];
         StandIn standIn{pointer.variable.index, {}};
+        const Operand& source = setPointer.operands[1];
         if (exec.stackBase_ + static_cast<std::uint32_t>(standIn.index) !=
                 exec.callStack_.count() ||
-            !exec.callStack_.hasRoomFor(*push.type) || !writable(setPointer.operands[1]) ||
-            !place(in, setPointer.operands[1], false, standIn.target))
+            !exec.callStack_.hasRoomFor(*push.type) || !writable(source) ||
+            !((isLocalElement(source) && localElement(in, source, standIn.target)) ||
+              place(in, source, false, standIn.target)))
             return false;
         if (standIn.target.code == tcPointer && !follow(standIn.target)) return false;
         if (!attempt(in, user, &standIn)) return false;
