@@ -193,10 +193,10 @@ struct FastInstructions {
                (made == Form::Constant && form == Form::ConstantS32);
     }
 
-    // An operand of the form resolved as place() resolves it, dereferenced.
+    // An operand of the form resolved as place() resolves it.
     template <Form form>
-    [[gnu::always_inline]] static bool placeOf(Interpreter& in, const Operand& operand,
-                                               Place& out) {
+    [[gnu::always_inline]] static bool placeOf(Interpreter& in, const Operand& operand, Place& out,
+                                               bool dereference = true) {
         static_assert(form != Form::Other);
         Slot* slot;
         if constexpr (form == Form::Local) {
@@ -207,7 +207,7 @@ struct FastInstructions {
             slot = operand.slot;
         }
         out = {static_cast<std::byte*>(slot->data()), &slot->type(), slot->code()};
-        return out.code != tcPointer || follow(out);
+        return !dereference || out.code != tcPointer || follow(out);
     }
 
     // The 32-bit signed whole number an operand of the form holds, or null when it holds none
@@ -771,13 +771,19 @@ struct FastInstructions {
         if (!writable(instruction.operands[0]) ||
             !place(in, instruction.operands[0], false, target))
             return Interpreter::general(in, instruction);
+        pushPointer(in, instruction, target);
+        return next(in, instruction);
+    }
+
+    // Pushes a pointer to the place, or the pointer the place holds.
+    [[gnu::always_inline]] static void pushPointer(Interpreter& in, const Instruction& instruction,
+                                                   const Place& target) {
         PointerValue pointer{target.data, target.type, false};
         if (target.code == tcPointer) {
             const auto& inner = as<PointerValue>(target.data);
             pointer = {inner.data, inner.type, false};
         }
         as<PointerValue>(pushSlot(in, instruction, *in.exec_.pointerType_).data()) = pointer;
-        return next(in, instruction);
     }
 
     [[gnu::always_inline]] static const Instruction* pop(Interpreter& in,
@@ -842,7 +848,11 @@ struct FastInstructions {
         const ReturnAddress address = *static_cast<const ReturnAddress*>(returnSlot->data());
         if (!address.proc) return Interpreter::general(in, instruction);
         exec.exitTarget_ = Exec::kNone;
-        exec.callStack_.popTo(exec.stackBase_);
+        // Usually the procedure popped all it pushed and only the return address is left.
+        if (exec.callStack_.count() == exec.stackBase_ + 1)
+            exec.callStack_.pop();
+        else
+            exec.callStack_.popTo(exec.stackBase_);
         exec.stackBase_ = address.stackBase;
         --exec.callDepth_;
         const auto* caller = static_cast<const InternalProcRec*>(address.proc);

@@ -67,6 +67,15 @@ const Instruction* assign(Interpreter& in, const Instruction& instruction) {
     return replaced<F::assign>(in, instruction);
 }
 
+// A pointer to a local pushed as a variable argument.
+const Instruction* pushLocalVar(Interpreter& in, const Instruction& instruction) {
+    F::Place target;
+    if (!F::placeOf<Form::Local>(in, instruction.operands[0], target, false))
+        return replaced<F::pushVar>(in, instruction);
+    F::pushPointer(in, instruction, target);
+    return F::next(in, instruction);
+}
+
 template <std::int32_t step, Form form>
 const Instruction* incDec(Interpreter& in, const Instruction& instruction) {
     std::int32_t* value = F::wholeNumber<form>(in, instruction.operands[0]);
@@ -316,6 +325,7 @@ void addAllSteps(std::vector<Replacement>& table, std::index_sequence<destinatio
 const std::vector<Replacement>& replacements() {
     static const std::vector<Replacement> table = [] {
         std::vector<Replacement> made;
+        made.push_back({F::pushVar, Form::Local, Form::Other, pushLocalVar});
         addAllCalculations(made, std::make_index_sequence<6>());
         addAllComparisons(made, std::make_index_sequence<9>());
         addAllSteps(made, std::make_index_sequence<2>());
