@@ -619,9 +619,12 @@ struct FastInstructions {
         Place destination;
         bool outcome;
         std::uint32_t result;
+        const Operand& accumulator = calculation.operands[0];
         if (temporary != exec.callStack_.count() || !exec.callStack_.hasRoomFor(*push.type) ||
-            !writable(calculation.operands[0]) || !compared(compare, outcome) ||
-            !place(in, calculation.operands[0], true, destination) ||
+            !writable(accumulator) || !compared(compare, outcome) ||
+            !(formOf(accumulator) == Form::Local
+                  ? placeOf<Form::Local>(in, accumulator, destination)
+                  : place(in, accumulator, true, destination)) ||
             !isSmallIntegerCode(destination.code) ||
             !apply<operation>(isSigned(destination.code), widen(destination.code, destination.data),
                               outcome ? 1 : 0, result))
