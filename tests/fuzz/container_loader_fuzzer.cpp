@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "script/runtime/exec.h"
+#include "script/runtime/instruction.h"
+#include "script/runtime/proc_rec.h"
 
 namespace {
 
@@ -25,6 +27,30 @@ protected:
         proc.handler = &callNothing;
         return true;
     }
+};
+
+// Runs the way a script runs without a debugger, on the fast handlers and runs of several
+// instructions, stopping after a number of visits to jump targets, calls and returns: every
+// loop passes a jump target, so every run ends.
+class FastLoopExec : public FuzzExec {
+public:
+    void watchJumpTargets() {
+        watchInstructions([](const InternalProcRec& proc, std::uint32_t position) {
+            for (const Instruction& instruction : proc.decoded.instructions)
+                if (instruction.jumpTarget && instruction.jumpTarget->position == position)
+                    return true;
+            return false;
+        });
+    }
+
+protected:
+    bool watchesMarkedInstructions() const override { return true; }
+    void beforeInstruction() override {
+        if (++visits_ > 10000) stopExecution();
+    }
+
+private:
+    int visits_ = 0;
 };
 
 }  // namespace
@@ -49,5 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Loading twice replaces the first program.
     exec.loadProgram(image);
+
+    FastLoopExec fast;
+    if (fast.loadProgram(image)) {
+        fast.watchJumpTargets();
+        fast.runMain();
+    }
     return 0;
 }
