@@ -159,7 +159,7 @@ struct FastInstructions {
         Place target;
     };
 
-    // How an operand is reached, as far as the handlers specialised for it care: a plain local,
+    // How an operand is reached, as far as the handlers made for it care: a plain local,
     // a plain global of type code tcS32, a constant of type code tcS32, or anything else.
     // Global and Constant are those of any other type; Field is an element, by number, of a
     // pointer temporary's target (see StandIn).

@@ -7,7 +7,7 @@
 #include "script/runtime/fast_instructions.h"
 #include "script/runtime/fused_instructions.h"
 #include "script/runtime/interpreter.h"
-#include "script/runtime/specialized_instructions.h"
+#include "script/runtime/operand_form_handlers.h"
 
 namespace tarn::script::runtime {
 
@@ -51,7 +51,7 @@ void Interpreter::selectHandlers(DecodedCode& code, const Exec& exec) {
         instruction.chosen = fast ? fast : general;
     }
     fuseInstructions(code);
-    specializeInstructions(code);
+    chooseOperandFormHandlers(code);
 }
 
 }  // namespace tarn::script::runtime

@@ -1,4 +1,4 @@
-#include "script/runtime/specialized_instructions.h"
+#include "script/runtime/operand_form_handlers.h"
 
 #include <cstdint>
 #include <utility>
@@ -17,8 +17,8 @@ using F = FastInstructions;
 using Form = F::Form;
 using runs::run;
 
-// The handler a specialised one replaced, called out of line so that the specialised handler's
-// own path stays short.
+// The handler that a handler made for the operands replaced, called out of line so that the
+// replacing handler's own path stays short.
 template <Handler handler>
 [[gnu::noinline]] const Instruction* replaced(Interpreter& in, const Instruction& instruction) {
     return handler(in, instruction);
@@ -402,7 +402,7 @@ Handler replacement(const DecodedCode& code, const Instruction& start, Handler h
 
 }  // namespace
 
-void specializeInstructions(DecodedCode& code) {
+void chooseOperandFormHandlers(DecodedCode& code) {
     for (Instruction& instruction : code.instructions) {
         if (instruction.fused != instruction.chosen) {
             if (const Handler run = replacement(code, instruction, instruction.fused))
