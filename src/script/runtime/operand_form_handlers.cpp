@@ -1,6 +1,8 @@
 #include "script/runtime/operand_form_handlers.h"
 
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -322,17 +324,29 @@ void addAllSteps(std::vector<Replacement>& table, std::index_sequence<destinatio
      ...);
 }
 
-const std::vector<Replacement>& replacements() {
-    static const std::vector<Replacement> table = [] {
+struct HandlerHash {
+    std::size_t operator()(Handler handler) const {
+        return std::hash<std::uintptr_t>()(reinterpret_cast<std::uintptr_t>(handler));
+    }
+};
+
+// The replacements of each handler, in the order they are tried.
+const std::vector<Replacement>& replacements(Handler from) {
+    static const std::unordered_map<Handler, std::vector<Replacement>, HandlerHash> table = [] {
         std::vector<Replacement> made;
         made.push_back({F::pushVar, Form::Local, Form::Other, pushLocalVar});
         addAllCalculations(made, std::make_index_sequence<6>());
         addAllComparisons(made, std::make_index_sequence<9>());
         addAllSteps(made, std::make_index_sequence<2>());
         addAllThrough(made, std::make_index_sequence<std::size(kThroughPairs)>());
-        return made;
+        std::unordered_map<Handler, std::vector<Replacement>, HandlerHash> byHandler;
+        for (const Replacement& entry : made)
+            byHandler[entry.from].push_back(entry);
+        return byHandler;
     }();
-    return table;
+    static const std::vector<Replacement> none;
+    const auto found = table.find(from);
+    return found != table.end() ? found->second : none;
 }
 
 // The instruction whose operands decide the forms of a run that starts at `first`.
@@ -376,6 +390,8 @@ bool formsOf(const Instruction& instruction, const Instruction* setPointer, Form
 }
 
 Handler replacement(const DecodedCode& code, const Instruction& start, Handler handler) {
+    const std::vector<Replacement>& candidates = replacements(handler);
+    if (candidates.empty()) return nullptr;
     const Instruction& instruction = operandsOf(code, start);
     Forms plain, through;
     const bool hasPlain = formsOf(instruction, nullptr, plain);
@@ -385,8 +401,7 @@ Handler replacement(const DecodedCode& code, const Instruction& start, Handler h
                                   ? &code.instructions[instruction.next]
                                   : nullptr;
     const bool hasThrough = user && formsOf(*user, &instruction, through);
-    for (const Replacement& entry : replacements()) {
-        if (entry.from != handler) continue;
+    for (const Replacement& entry : candidates) {
         const Forms& forms = entry.through ? through : plain;
         if (!(entry.through ? hasThrough : hasPlain) || !F::serves(entry.first, forms.first) ||
             !F::serves(entry.second, forms.second))
