@@ -278,7 +278,9 @@ void Interpreter::loop() {
             exec_.position_ = instruction->position;
             exec_.beforeInstruction();
             if (exec_.status_ != esRunning) return;
-            instruction = instruction->chosen(*this, *instruction);
+            // What a watch runs after the hook: the run that starts here when it passes no
+            // other watched instruction.
+            instruction = instruction->afterHook(*this, *instruction);
         }
         while (instruction)
             instruction = instruction->run(*this, *instruction);
