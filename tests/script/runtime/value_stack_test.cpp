@@ -33,6 +33,28 @@ TEST(ValueStack, SlotsNeverMoveWhileTheStackGrowsAndShrinks) {
     EXPECT_EQ(*static_cast<std::int32_t*>(first.data()), 1234);
 }
 
+TEST(ValueStack, TheByteLimitCountsExactlyWhatIsOnTheStackAfterAnyMixOfPushesAndPops) {
+    ValueFixture types;
+    const TypeRec& integer = types.type(tcS32);
+    const TypeRec& pointer = types.type(tcPointer);
+    const TypeRec& big = types.staticArray(integer, 40000);  // larger than one chunk
+    const std::size_t integerSlot = Slot::kHeaderSize + 16;
+    ValueStack stack;
+    stack.setByteLimit(1024 * 1024);
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 3000; ++i)
+            stack.push(i % 700 == 0 ? big : i % 3 == 0 ? pointer : integer);
+        stack.popTo(0);
+    }
+    // Everything went, so the whole limit is free again, to the byte.
+    for (std::size_t i = 0; i < 1024 * 1024 / integerSlot; ++i)
+        stack.push(integer);
+    EXPECT_FALSE(stack.hasRoomFor(integer));
+    EXPECT_THROW(stack.push(integer), std::bad_alloc);
+    stack.pop();
+    EXPECT_TRUE(stack.hasRoomFor(integer));
+}
+
 TEST(ValueStack, NewSlotsAreZeroAndIndexesCountFromEitherEnd) {
     ValueFixture types;
     ValueStack stack;
