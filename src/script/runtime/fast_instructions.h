@@ -145,11 +145,34 @@ struct FastInstructions {
 
     using Handler = Instruction::Handler;
 
+    // The local's slot in the running call, or null when there is none.
+    [[gnu::always_inline]] static Slot* localSlot(Interpreter& in, std::int32_t index) {
+        return in.exec_.callStack_.at(in.exec_.stackBase_ + static_cast<std::uint32_t>(index));
+    }
+
     [[gnu::always_inline]] static Slot* variableSlot(Interpreter& in, const VariableRef& ref,
                                                      Slot* global) {
         if (ref.scope == VariableRef::Global)
             return global ? global : in.exec_.globals_.at(static_cast<std::size_t>(ref.index));
-        return in.exec_.callStack_.at(in.exec_.stackBase_ + static_cast<std::uint32_t>(ref.index));
+        return localSlot(in, ref.index);
+    }
+
+    // Whether an operand is the local itself, not an element of it.
+    static bool isPlainLocal(const Operand& operand) {
+        return operand.kind == Operand::Variable && operand.variable.scope == VariableRef::Local;
+    }
+
+    static bool isLocal(const Operand& operand, std::int32_t index) {
+        return isPlainLocal(operand) && operand.variable.index == index;
+    }
+
+    // Whether a temporary of the type pushed now would be the local `index` and would fit: then
+    // a run may do without it.
+    [[gnu::always_inline]] static bool temporaryWouldFit(Interpreter& in, std::int32_t index,
+                                                         const TypeRec& type) {
+        const Exec& exec = in.exec_;
+        return exec.stackBase_ + static_cast<std::uint32_t>(index) == exec.callStack_.count() &&
+               exec.callStack_.hasRoomFor(type);
     }
 
     // A pointer temporary that is never pushed: the local `index` would hold a pointer to
@@ -176,7 +199,7 @@ struct FastInstructions {
     static Form formOf(const Operand& operand) {
         switch (operand.kind) {
             case Operand::Variable:
-                if (operand.variable.scope == VariableRef::Local) return Form::Local;
+                if (isPlainLocal(operand)) return Form::Local;
                 if (!operand.slot) return Form::Other;
                 return operand.slot->code() == tcS32 ? Form::GlobalS32 : Form::Global;
             case Operand::Constant:
@@ -200,8 +223,7 @@ struct FastInstructions {
         static_assert(form != Form::Other);
         Slot* slot;
         if constexpr (form == Form::Local) {
-            slot = in.exec_.callStack_.at(in.exec_.stackBase_ +
-                                          static_cast<std::uint32_t>(operand.variable.index));
+            slot = localSlot(in, operand.variable.index);
             if (!slot) return false;
         } else {
             slot = operand.slot;
@@ -218,8 +240,8 @@ struct FastInstructions {
                                                             const Operand& operand) {
         static_assert(form != Form::Other);
         if constexpr (form == Form::Local) {
-            Slot* slot = in.exec_.callStack_.at(in.exec_.stackBase_ +
-                                                static_cast<std::uint32_t>(operand.variable.index));
+            // Apart from placeOf(), which also reads the type record: one load fewer here.
+            Slot* slot = localSlot(in, operand.variable.index);
             if (!slot) return nullptr;
             if (slot->code() == tcS32) return static_cast<std::int32_t*>(slot->data());
             if (slot->code() != tcPointer) return nullptr;
@@ -231,13 +253,13 @@ struct FastInstructions {
         }
     }
 
-    // The same for operands of a run through a pointer temporary, whose Field operands are
-    // record fields of the temporary's target.
+    // The same within a run through a pointer temporary, whose Field operands are record
+    // fields of the temporary's target.
     template <Form form>
     [[gnu::always_inline]] static std::int32_t* wholeNumber(Interpreter& in, const Operand& operand,
-                                                            const StandIn& standIn) {
+                                                            const StandIn* standIn) {
         if constexpr (form == Form::Field) {
-            const Place& record = standIn.target;
+            const Place& record = standIn->target;
             if (record.code != tcRecord) return nullptr;
             const TypeRec& type = *record.type;
             const std::uint32_t number = operand.elementNumber;
@@ -251,8 +273,7 @@ struct FastInstructions {
 
     // A plain local's Boolean (or other tcU8) value, or null when it holds none.
     [[gnu::always_inline]] static std::uint8_t* localByte(Interpreter& in, const Operand& operand) {
-        Slot* slot = in.exec_.callStack_.at(in.exec_.stackBase_ +
-                                            static_cast<std::uint32_t>(operand.variable.index));
+        Slot* slot = localSlot(in, operand.variable.index);
         if (!slot || slot->code() != tcU8) return nullptr;
         return static_cast<std::uint8_t*>(slot->data());
     }
@@ -341,10 +362,8 @@ struct FastInstructions {
     // by a 32-bit signed whole number; false for anything else.
     [[gnu::always_inline]] static bool localElement(Interpreter& in, const Operand& operand,
                                                     Place& out) {
-        const ValueStack& stack = in.exec_.callStack_;
-        const std::uint32_t base = in.exec_.stackBase_;
-        Slot* array = stack.at(base + static_cast<std::uint32_t>(operand.variable.index));
-        Slot* index = stack.at(base + static_cast<std::uint32_t>(operand.indexVariable.index));
+        Slot* array = localSlot(in, operand.variable.index);
+        Slot* index = localSlot(in, operand.indexVariable.index);
         if (!array || !index || index->code() != tcS32) return false;
         Place whole{static_cast<std::byte*>(array->data()), &array->type(), array->code()};
         if (whole.code == tcPointer && !follow(whole)) return false;
@@ -577,10 +596,8 @@ struct FastInstructions {
         const Instruction& setFlag = *compare.following;
         const Instruction& jump = *setFlag.following->following;
         Exec& exec = in.exec_;
-        const std::uint32_t temporary =
-            exec.stackBase_ + static_cast<std::uint32_t>(compare.operands[0].variable.index);
         bool outcome;
-        if (temporary != exec.callStack_.count() || !exec.callStack_.hasRoomFor(*push.type) ||
+        if (!temporaryWouldFit(in, compare.operands[0].variable.index, *push.type) ||
             !compared(compare, outcome))
             return false;
         exec.jumpFlag_ = setFlag.subCode != 0 ? !outcome : outcome;
@@ -613,18 +630,14 @@ struct FastInstructions {
         const Instruction& compare = *push.following;
         const Instruction& calculation = *compare.following;
         const Instruction& pop = *calculation.following;
-        Exec& exec = in.exec_;
-        const std::uint32_t temporary =
-            exec.stackBase_ + static_cast<std::uint32_t>(compare.operands[0].variable.index);
         Place destination;
         bool outcome;
         std::uint32_t result;
         const Operand& accumulator = calculation.operands[0];
-        if (temporary != exec.callStack_.count() || !exec.callStack_.hasRoomFor(*push.type) ||
+        if (!temporaryWouldFit(in, compare.operands[0].variable.index, *push.type) ||
             !writable(accumulator) || !compared(compare, outcome) ||
-            !(formOf(accumulator) == Form::Local
-                  ? placeOf<Form::Local>(in, accumulator, destination)
-                  : place(in, accumulator, true, destination)) ||
+            !(isPlainLocal(accumulator) ? placeOf<Form::Local>(in, accumulator, destination)
+                                        : place(in, accumulator, true, destination)) ||
             !isSmallIntegerCode(destination.code) ||
             !apply<operation>(isSigned(destination.code), widen(destination.code, destination.data),
                               outcome ? 1 : 0, result))
@@ -646,13 +659,9 @@ struct FastInstructions {
         const Instruction& setPointer = *push.following;
         const Instruction& user = *setPointer.following;
         const Instruction& pop = *user.following;
-        Exec& exec = in.exec_;
-        const Operand& pointer = setPointer.operands[0];
-        StandIn standIn{pointer.variable.index, {}};
+        StandIn standIn{setPointer.operands[0].variable.index, {}};
         const Operand& source = setPointer.operands[1];
-        if (exec.stackBase_ + static_cast<std::uint32_t>(standIn.index) !=
-                exec.callStack_.count() ||
-            !exec.callStack_.hasRoomFor(*push.type) || !writable(source) ||
+        if (!temporaryWouldFit(in, standIn.index, *push.type) || !writable(source) ||
             !((isLocalElement(source) && localElement(in, source, standIn.target)) ||
               place(in, source, false, standIn.target)))
             return false;

@@ -145,11 +145,6 @@ const Instruction* following(const DecodedCode& code, const Instruction& instruc
                                                        : nullptr;
 }
 
-bool isLocal(const Operand& operand, std::int32_t index) {
-    return operand.kind == Operand::Variable && operand.variable.scope == VariableRef::Local &&
-           operand.variable.index == index;
-}
-
 // A test whose Boolean temporary lives only from its push to its pop: an if test (pushType,
 // compare, setFlag, pop, jumpIfFlag) or a combination (pushType, compare, calc, pop). Answers
 // its handler and the number of instructions it covers, or null.
@@ -160,16 +155,15 @@ Handler temporaryTest(const DecodedCode& code, const Instruction& push, std::uin
     const Instruction* pop = user ? following(code, *user) : nullptr;
     if (!pop || pop->chosen != F::pop) return nullptr;
     const Operand& result = compare->operands[0];
-    if (result.kind != Operand::Variable || result.variable.scope != VariableRef::Local)
-        return nullptr;
+    if (!F::isPlainLocal(result)) return nullptr;
     const std::int32_t temporary = result.variable.index;
     if (user->chosen == F::setFlag) {
         const Instruction* jump = following(code, *pop);
-        if (!isLocal(user->operands[0], temporary) || !jump || jump->chosen != F::jumpIfFlag)
+        if (!F::isLocal(user->operands[0], temporary) || !jump || jump->chosen != F::jumpIfFlag)
             return nullptr;
         count = 5;
     } else {
-        if (!isLocal(user->operands[1], temporary)) return nullptr;
+        if (!F::isLocal(user->operands[1], temporary)) return nullptr;
         count = 4;
     }
     return temporaryTestHandler(compare->chosen, user->chosen,
@@ -201,8 +195,7 @@ Handler pointerTemporary(const DecodedCode& code, const Instruction& push) {
     const Instruction* pop = user ? following(code, *user) : nullptr;
     if (!pop || pop->chosen != F::pop || setPointer->chosen != F::setPointer) return nullptr;
     const Operand& pointer = setPointer->operands[0];
-    if (pointer.kind != Operand::Variable || pointer.variable.scope != VariableRef::Local)
-        return nullptr;
+    if (!F::isPlainLocal(pointer)) return nullptr;
     const std::int32_t temporary = pointer.variable.index;
     if (involvement(setPointer->operands[1], temporary) != Involvement::None) return nullptr;
     bool used = false;

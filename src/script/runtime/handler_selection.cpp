@@ -13,18 +13,10 @@ namespace tarn::script::runtime {
 
 namespace {
 
+// Instructions whose layout holds a jump displacement.
 bool isJump(std::uint8_t opcode) {
-    switch (opcode) {
-        case opJump:
-        case opJumpIfTrue:
-        case opJumpIfFalse:
-        case opJumpIfFlag:
-        case opPopJump:
-        case opPopPopJump:
-            return true;
-        default:
-            return false;
-    }
+    const char* layout = opcodeOperands(opcode);
+    return layout && std::strchr(layout, 'j');
 }
 
 }  // namespace

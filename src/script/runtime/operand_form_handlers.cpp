@@ -44,18 +44,59 @@ const Instruction* calculateAny(Interpreter& in, const Instruction& instruction)
     return replaced<F::calculate<operation>>(in, instruction);
 }
 
-// 32-bit signed whole numbers, the common case, else any width.
+// Calculations, comparisons and assignments of 32-bit signed whole numbers, the common case:
+// false, with nothing done, for any other. Within a run through a pointer temporary, Field
+// operands are record fields of its target.
+template <std::uint8_t operation, Form destination, Form source>
+[[gnu::always_inline]] inline bool calculateWhole(Interpreter& in, const Instruction& instruction,
+                                                  const F::StandIn* standIn) {
+    std::int32_t* left = F::wholeNumber<destination>(in, instruction.operands[0], standIn);
+    const std::int32_t* right = F::wholeNumber<source>(in, instruction.operands[1], standIn);
+    std::uint32_t result;
+    if (!left || !right ||
+        !F::apply<operation>(true, static_cast<std::uint32_t>(*left),
+                             static_cast<std::uint32_t>(*right), result))
+        return false;
+    *left = static_cast<std::int32_t>(result);
+    return true;
+}
+
+// The outcome of a comparison of two whole numbers, false when an operand holds none.
+template <std::uint8_t test, Form left, Form right>
+[[gnu::always_inline]] inline bool compared(Interpreter& in, const Instruction& instruction,
+                                            bool& outcome, const F::StandIn* standIn = nullptr) {
+    const std::int32_t* a = F::wholeNumber<left>(in, instruction.operands[1], standIn);
+    const std::int32_t* b = F::wholeNumber<right>(in, instruction.operands[2], standIn);
+    if (!a || !b) return false;
+    outcome = F::compareNumbers(test, *a, *b);
+    return true;
+}
+
+// A comparison into a Boolean local.
+template <std::uint8_t test, Form left, Form right>
+[[gnu::always_inline]] inline bool compareWhole(Interpreter& in, const Instruction& instruction,
+                                                const F::StandIn* standIn) {
+    std::uint8_t* result = F::localByte(in, instruction.operands[0]);
+    bool outcome;
+    if (!result || !compared<test, left, right>(in, instruction, outcome, standIn)) return false;
+    *result = outcome ? 1 : 0;
+    return true;
+}
+
+template <Form destination, Form source>
+bool assignWhole(Interpreter& in, const Instruction& instruction, const F::StandIn* standIn) {
+    std::int32_t* target = F::wholeNumber<destination>(in, instruction.operands[0], standIn);
+    const std::int32_t* value = F::wholeNumber<source>(in, instruction.operands[1], standIn);
+    if (!target || !value) return false;
+    *target = *value;
+    return true;
+}
+
+// 32-bit signed whole numbers, else any width.
 template <std::uint8_t operation, Form destination, Form source>
 const Instruction* calculate(Interpreter& in, const Instruction& instruction) {
-    std::int32_t* left = F::wholeNumber<destination>(in, instruction.operands[0]);
-    const std::int32_t* right = F::wholeNumber<source>(in, instruction.operands[1]);
-    std::uint32_t result;
-    if (left && right &&
-        F::apply<operation>(true, static_cast<std::uint32_t>(*left),
-                            static_cast<std::uint32_t>(*right), result)) {
-        *left = static_cast<std::int32_t>(result);
+    if (calculateWhole<operation, destination, source>(in, instruction, nullptr))
         return F::next(in, instruction);
-    }
     return replaced<calculateAny<operation, anyType(destination), anyType(source)>>(in,
                                                                                     instruction);
 }
@@ -87,26 +128,11 @@ const Instruction* incDec(Interpreter& in, const Instruction& instruction) {
     return F::next(in, instruction);
 }
 
-// The outcome of a comparison of two whole numbers, false when an operand holds none.
-template <std::uint8_t test, Form left, Form right>
-[[gnu::always_inline]] inline bool compared(Interpreter& in, const Instruction& instruction,
-                                            bool& outcome) {
-    const std::int32_t* a = F::wholeNumber<left>(in, instruction.operands[1]);
-    const std::int32_t* b = F::wholeNumber<right>(in, instruction.operands[2]);
-    if (!a || !b) return false;
-    outcome = F::compareNumbers(test, *a, *b);
-    return true;
-}
-
 // A comparison into a Boolean local.
 template <std::uint8_t test, Form left, Form right>
 const Instruction* compare(Interpreter& in, const Instruction& instruction) {
-    std::uint8_t* result = F::localByte(in, instruction.operands[0]);
-    bool outcome;
-    if (!result || !compared<test, left, right>(in, instruction, outcome))
-        return replaced<F::compare<test>>(in, instruction);
-    *result = outcome ? 1 : 0;
-    return F::next(in, instruction);
+    if (compareWhole<test, left, right>(in, instruction, nullptr)) return F::next(in, instruction);
+    return replaced<F::compare<test>>(in, instruction);
 }
 
 // A loop test: a comparison into a Boolean local, then a jump when that local is false.
@@ -143,40 +169,6 @@ const Instruction* combine(Interpreter& in, const Instruction& push) {
                                       }))
         return reached;
     return replaced<runs::combine<test, operation>>(in, push);
-}
-
-// The parts of a run through a pointer temporary (see FastInstructions::pointerTemporaryShortcut)
-// on whole numbers, whose Field operands are record fields of the temporary's target.
-template <Form destination, Form source>
-bool assignThrough(Interpreter& in, const Instruction& instruction, const F::StandIn* standIn) {
-    std::int32_t* target = F::wholeNumber<destination>(in, instruction.operands[0], *standIn);
-    const std::int32_t* value = F::wholeNumber<source>(in, instruction.operands[1], *standIn);
-    if (!target || !value) return false;
-    *target = *value;
-    return true;
-}
-
-template <std::uint8_t operation, Form destination, Form source>
-bool calculateThrough(Interpreter& in, const Instruction& instruction, const F::StandIn* standIn) {
-    std::int32_t* left = F::wholeNumber<destination>(in, instruction.operands[0], *standIn);
-    const std::int32_t* right = F::wholeNumber<source>(in, instruction.operands[1], *standIn);
-    std::uint32_t result;
-    if (!left || !right ||
-        !F::apply<operation>(true, static_cast<std::uint32_t>(*left),
-                             static_cast<std::uint32_t>(*right), result))
-        return false;
-    *left = static_cast<std::int32_t>(result);
-    return true;
-}
-
-template <std::uint8_t test, Form left, Form right>
-bool compareThrough(Interpreter& in, const Instruction& instruction, const F::StandIn* standIn) {
-    std::uint8_t* result = F::localByte(in, instruction.operands[0]);
-    const std::int32_t* a = F::wholeNumber<left>(in, instruction.operands[1], *standIn);
-    const std::int32_t* b = F::wholeNumber<right>(in, instruction.operands[2], *standIn);
-    if (!result || !a || !b) return false;
-    *result = F::compareNumbers(test, *a, *b) ? 1 : 0;
-    return true;
 }
 
 // A run through a pointer temporary by the part made for its operands, else by the run it
@@ -218,7 +210,7 @@ void addThroughCalculations(std::vector<Replacement>& table,
     (table.push_back(
          {runs::throughPointer<F::tryCalculate<operations>, F::calculate<operations>>, d, s,
           throughPointer<
-              calculateThrough<operations, d, s>,
+              calculateWhole<operations, d, s>,
               runs::throughPointer<F::tryCalculate<operations>, F::calculate<operations>>>,
           false, true}),
      ...);
@@ -232,7 +224,7 @@ void addThroughComparisons(std::vector<Replacement>& table,
     if constexpr (l != Form::GlobalS32)
         (table.push_back(
              {runs::throughPointer<F::tryCompare<tests>, F::compare<tests>>, l, r,
-              throughPointer<compareThrough<tests, l, r>,
+              throughPointer<compareWhole<tests, l, r>,
                              runs::throughPointer<F::tryCompare<tests>, F::compare<tests>>>,
               false, true}),
          ...);
@@ -243,7 +235,7 @@ void addAllThrough(std::vector<Replacement>& table, std::index_sequence<pairs...
     (table.push_back(
          {runs::throughPointer<F::tryAssign, F::assign>, kThroughPairs[pairs].first,
           kThroughPairs[pairs].second,
-          throughPointer<assignThrough<kThroughPairs[pairs].first, kThroughPairs[pairs].second>,
+          throughPointer<assignWhole<kThroughPairs[pairs].first, kThroughPairs[pairs].second>,
                          runs::throughPointer<F::tryAssign, F::assign>>,
           false, true}),
      ...);
@@ -356,11 +348,6 @@ const Instruction& operandsOf(const DecodedCode& code, const Instruction& first)
     return code.instructions[first.next];
 }
 
-bool isLocal(const Operand& operand, std::int32_t index) {
-    return operand.kind == Operand::Variable && operand.variable.scope == VariableRef::Local &&
-           operand.variable.index == index;
-}
-
 // The forms of an instruction's operands after its result, if it has one; within a run through
 // a pointer temporary, elements by number of the temporary are fields.
 struct Forms {
@@ -407,8 +394,8 @@ Handler replacement(const DecodedCode& code, const Instruction& start, Handler h
             !F::serves(entry.second, forms.second))
             continue;
         if (entry.loopTest && (instruction.next >= code.instructions.size() ||
-                               !isLocal(code.instructions[instruction.next].operands[0],
-                                        instruction.operands[0].variable.index)))
+                               !F::isLocal(code.instructions[instruction.next].operands[0],
+                                           instruction.operands[0].variable.index)))
             return nullptr;
         return entry.to;
     }
