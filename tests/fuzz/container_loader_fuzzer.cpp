@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "script/runtime/exec.h"
 #include "script/runtime/instruction.h"
@@ -35,11 +37,14 @@ protected:
 class FastLoopExec : public FuzzExec {
 public:
     void watchJumpTargets() {
-        watchInstructions([](const InternalProcRec& proc, std::uint32_t position) {
-            for (const Instruction& instruction : proc.decoded.instructions)
-                if (instruction.jumpTarget && instruction.jumpTarget->position == position)
-                    return true;
-            return false;
+        std::unordered_map<const InternalProcRec*, std::unordered_set<std::uint32_t>> targets;
+        watchInstructions([&targets](const InternalProcRec& proc, std::uint32_t position) {
+            const auto [entry, added] = targets.try_emplace(&proc);
+            if (added)
+                for (const Instruction& instruction : proc.decoded.instructions)
+                    if (instruction.jumpTarget)
+                        entry->second.insert(instruction.jumpTarget->position);
+            return entry->second.contains(position);
         });
     }
 
