@@ -53,9 +53,10 @@ bool ContainerLoader::load() {
         if (!readGlobal(typeCount_)) return false;
     if (mainProc_ != Exec::kNone && mainProc_ >= exec_.procs_.size()) return fail(erNoMainProc);
     exec_.mainProc_ = mainProc_;
-    decodeProcedures();
+    // Decoding lays out frames, whose variable arguments are slots of this type.
     const TypeRec* pointer = exec_.findTypeByCode(tcPointer);
     exec_.pointerType_ = pointer ? pointer : &exec_.ownPointerType_;
+    decodeProcedures();
     return true;
 }
 

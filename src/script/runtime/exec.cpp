@@ -45,6 +45,7 @@ void Exec::unload() {
     for (const auto& type : types_)
         type->attributes.clear();
     types_.clear();
+    pointerType_ = &ownPointerType_;
     mainProc_ = kNone;
     currentProc_ = nullptr;
     position_ = 0;

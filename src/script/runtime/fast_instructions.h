@@ -5,6 +5,7 @@
 // Each handler checks at run time that it has such a case and otherwise hands the instruction
 // to the general handler, which repeats every check and signals the error where there is one.
 // So a program cannot tell which handler ran. For the interpreter's own files.
+#include <cassert>
 #include <cstring>
 #include <iterator>
 
@@ -157,6 +158,18 @@ struct FastInstructions {
         return localSlot(in, ref.index);
     }
 
+    // The value of a local of the frame layout in a frame that has it in place: the slot the
+    // local names, found by its offset.
+    [[gnu::always_inline]] static void* inFrame([[maybe_unused]] Interpreter& in, std::byte* frame,
+                                                const Operand& operand,
+                                                [[maybe_unused]] TypeCode code) {
+        void* value = frame + operand.frameOffset;
+        assert(localSlot(in, operand.variable.index) &&
+               localSlot(in, operand.variable.index)->data() == value &&
+               localSlot(in, operand.variable.index)->code() == code);
+        return value;
+    }
+
     // Whether an operand is the local itself, not an element of it.
     static bool isPlainLocal(const Operand& operand) {
         return operand.kind == Operand::Variable && operand.variable.scope == VariableRef::Local;
@@ -185,8 +198,10 @@ struct FastInstructions {
     // How an operand is reached, as far as the handlers made for it care: a plain local,
     // a plain global of type code tcS32, a constant of type code tcS32, or anything else.
     // Global and Constant are those of any other type; Field is an element, by number, of a
-    // pointer temporary's target (see StandIn).
+    // pointer temporary's target (see StandIn); FrameS32 a local whose slot the frame layout
+    // knows to be of type code tcS32.
     enum class Form : std::uint8_t {
+        FrameS32,
         Local,
         GlobalS32,
         ConstantS32,
@@ -199,7 +214,8 @@ struct FastInstructions {
     static Form formOf(const Operand& operand) {
         switch (operand.kind) {
             case Operand::Variable:
-                if (isPlainLocal(operand)) return Form::Local;
+                if (isPlainLocal(operand))
+                    return operand.frameCode == tcS32 ? Form::FrameS32 : Form::Local;
                 if (!operand.slot) return Form::Other;
                 return operand.slot->code() == tcS32 ? Form::GlobalS32 : Form::Global;
             case Operand::Constant:
@@ -213,7 +229,8 @@ struct FastInstructions {
     // Whether a handler made for operands of the form `made` serves an operand of `form`.
     static bool serves(Form made, Form form) {
         return made == form || (made == Form::Global && form == Form::GlobalS32) ||
-               (made == Form::Constant && form == Form::ConstantS32);
+               (made == Form::Constant && form == Form::ConstantS32) ||
+               (made == Form::Local && form == Form::FrameS32);
     }
 
     // An operand of the form resolved as place() resolves it.
@@ -222,7 +239,7 @@ struct FastInstructions {
                                                bool dereference = true) {
         static_assert(form != Form::Other);
         Slot* slot;
-        if constexpr (form == Form::Local) {
+        if constexpr (form == Form::Local || form == Form::FrameS32) {
             slot = localSlot(in, operand.variable.index);
             if (!slot) return false;
         } else {
@@ -239,7 +256,11 @@ struct FastInstructions {
     [[gnu::always_inline]] static std::int32_t* wholeNumber(Interpreter& in,
                                                             const Operand& operand) {
         static_assert(form != Form::Other);
-        if constexpr (form == Form::Local) {
+        if constexpr (form == Form::FrameS32) {
+            if (std::byte* frame = in.frame_)
+                return static_cast<std::int32_t*>(inFrame(in, frame, operand, tcS32));
+            return wholeNumber<Form::Local>(in, operand);
+        } else if constexpr (form == Form::Local) {
             // Apart from placeOf(), which also reads the type record: one load fewer here.
             Slot* slot = localSlot(in, operand.variable.index);
             if (!slot) return nullptr;
@@ -273,6 +294,8 @@ struct FastInstructions {
 
     // A plain local's Boolean (or other tcU8) value, or null when it holds none.
     [[gnu::always_inline]] static std::uint8_t* localByte(Interpreter& in, const Operand& operand) {
+        if (operand.frameCode == tcU8 && in.frame_)
+            return static_cast<std::uint8_t*>(inFrame(in, in.frame_, operand, tcU8));
         Slot* slot = localSlot(in, operand.variable.index);
         if (!slot || slot->code() != tcU8) return nullptr;
         return static_cast<std::uint8_t*>(slot->data());
@@ -837,8 +860,17 @@ struct FastInstructions {
             return Interpreter::general(in, instruction);
         const std::uint32_t position = instruction.following->position;
         Slot& returnSlot = pushSlot(in, instruction, exec.returnAddressType_);
-        as<ReturnAddress>(returnSlot.data()) = {exec.currentProc_, position, exec.stackBase_,
-                                                instruction.next};
+        // With room for the whole frame right after the return address, the frame's slots lie
+        // at the offsets of its layout until the call returns.
+        const bool direct =
+            instruction.callee->decoded.frameBytes <= exec.callStack_.roomAfterTop();
+        as<ReturnAddress>(returnSlot.data()) = {.proc = exec.currentProc_,
+                                                .callerFrame = in.frame_,
+                                                .position = position,
+                                                .stackBase = exec.stackBase_,
+                                                .instruction = instruction.next,
+                                                .direct = direct};
+        in.frame_ = direct ? reinterpret_cast<std::byte*>(&returnSlot) : nullptr;
         exec.stackBase_ = static_cast<std::uint32_t>(exec.callStack_.count() - 1);
         ++exec.callDepth_;
         exec.currentProc_ = instruction.callee;
@@ -866,6 +898,7 @@ struct FastInstructions {
         else
             exec.callStack_.popTo(exec.stackBase_);
         exec.stackBase_ = address.stackBase;
+        in.frame_ = address.callerFrame;
         --exec.callDepth_;
         const auto* caller = static_cast<const InternalProcRec*>(address.proc);
         exec.currentProc_ = caller;

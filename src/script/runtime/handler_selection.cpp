@@ -5,6 +5,7 @@
 
 #include "script/opcodes.h"
 #include "script/runtime/fast_instructions.h"
+#include "script/runtime/frame_layout.h"
 #include "script/runtime/fused_instructions.h"
 #include "script/runtime/interpreter.h"
 #include "script/runtime/operand_form_handlers.h"
@@ -42,6 +43,7 @@ void Interpreter::selectHandlers(DecodedCode& code, const Exec& exec) {
             fast = FastInstructions::select(instruction, exec);
         instruction.chosen = fast ? fast : general;
     }
+    layOutFrame(code, *exec.pointerType_, exec.returnAddressType_);
     fuseInstructions(code);
     chooseOperandFormHandlers(code);
 }

@@ -27,11 +27,18 @@ struct VariableRef {
 struct Operand {
     enum Kind : std::uint8_t { Variable, Constant, IndexedByNumber, IndexedByVariable };
     Kind kind;
+    // A plain local whose slot the procedure's frame layout knows (see frame_layout.h): the type
+    // code of that slot, tcReturnAddress (zero, as decoded) when not known, and where its value
+    // lies from the start of the frame's return address slot.
+    TypeCode frameCode;
+    std::uint16_t frameOffset;
     VariableRef variable;         // the variable, or the base of an indexed operand
     VariableRef indexVariable;    // IndexedByVariable: the variable holding the element number
     std::uint32_t elementNumber;  // IndexedByNumber
     Slot* slot;  // Constant: its slot; Variable or base in Global scope: the global
 };
+
+static_assert(sizeof(Operand) == 32, "the frame fields fill what was padding");
 
 struct Instruction {
     // Runs the instruction and answers the next one of the same procedure, or null when control
@@ -83,6 +90,11 @@ struct DecodedCode {
     std::vector<std::uint32_t> indexOfPosition;
     // Constant operands, decoded once.
     ValueStack constants;
+    // The most bytes the procedure's own slots take above its return address, when its frame
+    // layout is known (see frame_layout.h); kNoFrameLayout when not.
+    std::uint32_t frameBytes = kNoFrameLayout;
+
+    static constexpr std::uint32_t kNoFrameLayout = 0xFFFFFFFF;
 
     static constexpr std::uint32_t kNoInstruction = 0xFFFFFFFF;
 };

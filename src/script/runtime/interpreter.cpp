@@ -117,7 +117,12 @@ bool Exec::callProcedure(const std::vector<Slot*>& arguments, std::uint32_t proc
         signalError(erOutOfStackRange);
     } else {
         Slot& returnSlot = callStack_.push(returnAddressType_);
-        as<ReturnAddress>(returnSlot.data()) = {nullptr, position_, stackBase_, instructionIndex_};
+        as<ReturnAddress>(returnSlot.data()) = {.proc = nullptr,
+                                                .callerFrame = nullptr,
+                                                .position = position_,
+                                                .stackBase = stackBase_,
+                                                .instruction = instructionIndex_,
+                                                .direct = false};
         stackBase_ = static_cast<std::uint32_t>(callStack_.count() - 1);
         currentProc_ = static_cast<const InternalProcRec*>(procs_[procIndex].get());
         instructionIndex_ = 0;
@@ -265,6 +270,15 @@ void Interpreter::enterProc(const InternalProcRec* proc) {
     exec_.instructionIndex_ = 0;
 }
 
+std::byte* Interpreter::currentFrame() const {
+    if (exec_.stackBase_ == Exec::kNone) return nullptr;
+    Slot* returnSlot = exec_.callStack_.at(exec_.stackBase_);
+    if (!returnSlot || returnSlot->code() != tcReturnAddress ||
+        !as<ReturnAddress>(returnSlot->data()).direct)
+        return nullptr;
+    return reinterpret_cast<std::byte*>(returnSlot);
+}
+
 void Interpreter::loop() {
     if (exec_.hasInstructionHook()) return hookedLoop();
     watching_ = exec_.watchesMarkedInstructions();
@@ -273,6 +287,7 @@ void Interpreter::loop() {
     // where to go on.
     while (exec_.status_ == esRunning) {
         code_ = exec_.currentProc_->decoded.instructions.data();
+        frame_ = currentFrame();
         const Instruction* instruction = code_ + exec_.instructionIndex_;
         if (watching_) {
             exec_.position_ = instruction->position;
@@ -292,6 +307,7 @@ void Interpreter::loop() {
 void Interpreter::hookedLoop() {
     while (exec_.status_ == esRunning) {
         code_ = exec_.currentProc_->decoded.instructions.data();
+        frame_ = currentFrame();
         const Instruction* instruction = code_ + exec_.instructionIndex_;
         do {
             exec_.instructionIndex_ = indexOf(*instruction);
@@ -309,6 +325,8 @@ const Instruction* Interpreter::general(Interpreter& interpreter, const Instruct
     exec.position_ = instruction.position;
     const InternalProcRec* proc = exec.currentProc_;
     interpreter.step(instruction);
+    // A call or return may have changed the running call, even into the same procedure.
+    interpreter.frame_ = interpreter.currentFrame();
     if (exec.status_ != esRunning || exec.currentProc_ != proc || interpreter.watching_)
         return nullptr;
     return interpreter.code_ + exec.instructionIndex_;
@@ -835,8 +853,12 @@ bool Interpreter::call(std::uint32_t procNumber, const Instruction& instruction)
     if (exec_.callDepth_ >= Exec::kMaxCallDepth) return fail(erOutOfStackRange);
     const Instruction& next = exec_.currentProc_->decoded.instructions[instruction.next];
     Slot& returnSlot = exec_.callStack_.push(exec_.returnAddressType_);
-    as<ReturnAddress>(returnSlot.data()) = {exec_.currentProc_, next.position, exec_.stackBase_,
-                                            instruction.next};
+    as<ReturnAddress>(returnSlot.data()) = {.proc = exec_.currentProc_,
+                                            .callerFrame = frame_,
+                                            .position = next.position,
+                                            .stackBase = exec_.stackBase_,
+                                            .instruction = instruction.next,
+                                            .direct = false};
     exec_.stackBase_ = static_cast<std::uint32_t>(exec_.callStack_.count() - 1);
     ++exec_.callDepth_;
     enterProc(static_cast<const InternalProcRec*>(&proc));

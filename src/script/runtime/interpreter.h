@@ -88,6 +88,9 @@ private:
     bool callVariable(const Instruction& instruction);
     bool condition(const Instruction& instruction, bool& value);
 
+    // What frame_ is for the running call.
+    std::byte* currentFrame() const;
+
     // The index of an instruction of the running procedure.
     std::uint32_t indexOf(const Instruction& instruction) const {
         return static_cast<std::uint32_t>(&instruction - code_);
@@ -99,6 +102,10 @@ private:
     // Whether the hook watches marked instructions: the general handler then returns to the
     // loop, which calls the hook before the next instruction.
     bool watching_ = false;
+    // The running call's return address slot when the procedure's frame layout is in place
+    // after it (see frame_layout.h), else null: the handlers then find such locals at their
+    // offsets from here.
+    std::byte* frame_ = nullptr;
 };
 
 }  // namespace tarn::script::runtime

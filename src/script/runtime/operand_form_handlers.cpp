@@ -30,6 +30,7 @@ template <Handler handler>
 constexpr Form anyType(Form form) {
     return form == Form::GlobalS32     ? Form::Global
            : form == Form::ConstantS32 ? Form::Constant
+           : form == Form::FrameS32    ? Form::Local
                                        : form;
 }
 
@@ -110,6 +111,13 @@ const Instruction* assign(Interpreter& in, const Instruction& instruction) {
     return replaced<F::assign>(in, instruction);
 }
 
+// 32-bit signed whole numbers, else any type.
+template <Form destination, Form source>
+const Instruction* assignWholeFirst(Interpreter& in, const Instruction& instruction) {
+    if (assignWhole<destination, source>(in, instruction, nullptr)) return F::next(in, instruction);
+    return replaced<assign<anyType(destination), anyType(source)>>(in, instruction);
+}
+
 // A pointer to a local pushed as a variable argument.
 const Instruction* pushLocalVar(Interpreter& in, const Instruction& instruction) {
     F::Place target;
@@ -180,8 +188,9 @@ const Instruction* throughPointer(Interpreter& in, const Instruction& push) {
     return replaced<generic>(in, push);
 }
 
-constexpr Form kDestinations[] = {Form::Local, Form::GlobalS32};
-constexpr Form kSources[] = {Form::Local, Form::GlobalS32, Form::ConstantS32};
+// In the order they are tried: a local of the frame layout before any local.
+constexpr Form kDestinations[] = {Form::FrameS32, Form::Local, Form::GlobalS32};
+constexpr Form kSources[] = {Form::FrameS32, Form::Local, Form::GlobalS32, Form::ConstantS32};
 constexpr Form kAnyDestinations[] = {Form::Local, Form::Global};
 constexpr Form kAnySources[] = {Form::Local, Form::Global, Form::Constant};
 
@@ -277,11 +286,30 @@ void addAssignment(std::vector<Replacement>& table) {
     table.push_back({run<F::pushType, F::assign>, d, s, run<F::pushType, assign<d, s>>});
 }
 
+// Whole-number assignments where a local of the frame layout takes part; the others are those
+// of any type.
+template <Form d, Form s>
+void addWholeAssignment(std::vector<Replacement>& table) {
+    if constexpr (d == Form::FrameS32 || s == Form::FrameS32) {
+        table.push_back({F::assign, d, s, assignWholeFirst<d, s>});
+        table.push_back({run<F::assign, F::pop>, d, s, run<assignWholeFirst<d, s>, F::pop>});
+        table.push_back(
+            {run<F::pushType, F::assign>, d, s, run<F::pushType, assignWholeFirst<d, s>>});
+    }
+}
+
 template <std::size_t d, std::size_t s, std::uint8_t... operations>
 void addCalculations(std::vector<Replacement>& table,
                      std::integer_sequence<std::uint8_t, operations...>) {
     (addCalculation<operations, kDestinations[d], kSources[s]>(table), ...);
+    addWholeAssignment<kDestinations[d], kSources[s]>(table);
+}
+
+template <std::size_t d, std::size_t s, std::uint8_t... operations>
+void addCalculationsOfAnyWidth(std::vector<Replacement>& table,
+                               std::integer_sequence<std::uint8_t, operations...>) {
     (addCalculationOfAnyWidth<operations, kAnyDestinations[d], kAnySources[s]>(table), ...);
+    addAssignment<kAnyDestinations[d], kAnySources[s]>(table);
 }
 
 template <std::size_t l, std::size_t r, std::uint8_t... tests>
@@ -290,19 +318,26 @@ void addComparisons(std::vector<Replacement>& table,
     (addComparison<tests, kSources[l], kSources[r]>(table), ...);
 }
 
-template <std::size_t... pairs>
-void addAllCalculations(std::vector<Replacement>& table, std::index_sequence<pairs...>) {
-    // Destination and source pairs: 2 x 3.
-    (addCalculations<pairs / 3, pairs % 3>(table,
-                                           std::make_integer_sequence<std::uint8_t, calcXor + 1>()),
+constexpr std::size_t kSourceCount = std::size(kSources);
+constexpr std::size_t kAnySourceCount = std::size(kAnySources);
+
+// Every pair of destination and source, whole numbers first.
+template <std::size_t... pairs, std::size_t... anyPairs>
+void addAllCalculations(std::vector<Replacement>& table, std::index_sequence<pairs...>,
+                        std::index_sequence<anyPairs...>) {
+    (addCalculations<pairs / kSourceCount, pairs % kSourceCount>(
+         table, std::make_integer_sequence<std::uint8_t, calcXor + 1>()),
      ...);
-    (addAssignment<kAnyDestinations[pairs / 3], kAnySources[pairs % 3]>(table), ...);
+    (addCalculationsOfAnyWidth<anyPairs / kAnySourceCount, anyPairs % kAnySourceCount>(
+         table, std::make_integer_sequence<std::uint8_t, calcXor + 1>()),
+     ...);
 }
 
+// Every pair of left and right.
 template <std::size_t... pairs>
 void addAllComparisons(std::vector<Replacement>& table, std::index_sequence<pairs...>) {
-    // Left and right pairs: 3 x 3.
-    (addComparisons<pairs / 3, pairs % 3>(table, std::make_integer_sequence<std::uint8_t, 6>()),
+    (addComparisons<pairs / kSourceCount, pairs % kSourceCount>(
+         table, std::make_integer_sequence<std::uint8_t, 6>()),
      ...);
 }
 
@@ -327,9 +362,11 @@ const std::vector<Replacement>& replacements(Handler from) {
     static const std::unordered_map<Handler, std::vector<Replacement>, HandlerHash> table = [] {
         std::vector<Replacement> made;
         made.push_back({F::pushVar, Form::Local, Form::Other, pushLocalVar});
-        addAllCalculations(made, std::make_index_sequence<6>());
-        addAllComparisons(made, std::make_index_sequence<9>());
-        addAllSteps(made, std::make_index_sequence<2>());
+        addAllCalculations(
+            made, std::make_index_sequence<std::size(kDestinations) * kSourceCount>(),
+            std::make_index_sequence<std::size(kAnyDestinations) * kAnySourceCount>());
+        addAllComparisons(made, std::make_index_sequence<kSourceCount * kSourceCount>());
+        addAllSteps(made, std::make_index_sequence<std::size(kDestinations)>());
         addAllThrough(made, std::make_index_sequence<std::size(kThroughPairs)>());
         std::unordered_map<Handler, std::vector<Replacement>, HandlerHash> byHandler;
         for (const Replacement& entry : made)

@@ -36,9 +36,14 @@ struct ProcPtrValue {
 // tcReturnAddress: where a call returns to; `proc` is null when the host made the call.
 struct ReturnAddress {
     const ProcRec* proc;
+    // The caller's frame as the interpreter addressed it (see Interpreter::frame_).
+    std::byte* callerFrame;
     std::uint32_t position;
     std::uint32_t stackBase;
     std::uint32_t instruction;  // the decoded instruction at `position`
+    // Whether the frame that this slot begins has the procedure's frame layout in place, right
+    // after it in one piece of memory.
+    bool direct;
 };
 
 // tcClass: a host object, or null.

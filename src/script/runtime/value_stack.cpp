@@ -29,10 +29,11 @@ void ValueStack::storeCurrent() {
 void ValueStack::loadCurrent() {
     if (current_ < chunks_.size()) {
         Chunk& chunk = chunks_[current_];
+        begin_ = chunk.memory;
         free_ = chunk.memory + chunk.used;
         end_ = chunk.memory + chunk.capacity;
     } else {
-        free_ = end_ = nullptr;
+        begin_ = free_ = end_ = nullptr;
     }
 }
 
@@ -81,8 +82,12 @@ void ValueStack::popSlow() {
     Chunk& chunk = chunks_[entry.chunk];
     usedBytes_ -= slotBytes(type);
     chunk.used = static_cast<std::size_t>(reinterpret_cast<std::byte*>(entry.slot) - chunk.memory);
-    if (entry.chunk != current_) {
-        current_ = entry.chunk;
+    // Free space goes on right after the new top slot, even when that is in an earlier chunk,
+    // so that slots pushed at the same height always land at the same address.
+    std::size_t resume = entry.chunk;
+    if (chunk.used == 0 && !slots_.empty()) resume = slots_.back().chunk;
+    if (resume != current_) {
+        current_ = resume;
         releaseSpareChunks();
     }
     loadCurrent();

@@ -59,6 +59,12 @@ public:
         usedBytes_ += bytes;
         return slot;
     }
+    // The bytes a slot of the type takes, header included.
+    static std::size_t slotBytes(const TypeRec& type) {
+        return (Slot::kHeaderSize + type.size + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
+    }
+    // The bytes that the next pushes may take right after the top slot, in the same chunk.
+    std::size_t roomAfterTop() const { return static_cast<std::size_t>(end_ - free_); }
     // Whether a slot of the type may be pushed without passing the byte limit.
     bool hasRoomFor(const TypeRec& type) const {
         return slotBytes(type) <= byteLimit_ - std::min(usedBytes_, byteLimit_);
@@ -72,10 +78,11 @@ public:
     // Removes the top slot of a non-empty stack, whose value holds nothing to release.
     [[gnu::always_inline]] void dropTop() {
         const Entry entry = slots_.back();
-        if (entry.chunk != current_) return popSlow();
+        auto* start = reinterpret_cast<std::byte*>(entry.slot);
+        // The first slot of a chunk may leave the free space to an earlier one.
+        if (entry.chunk != current_ || start == begin_) return popSlow();
         slots_.pop_back();
         // The top slot of the current chunk ends where its free space begins.
-        auto* start = reinterpret_cast<std::byte*>(entry.slot);
         usedBytes_ -= static_cast<std::size_t>(free_ - start);
         free_ = start;
     }
@@ -123,9 +130,6 @@ private:
         bool managed;  // the slot's type's
     };
 
-    static std::size_t slotBytes(const TypeRec& type) {
-        return (Slot::kHeaderSize + type.size + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
-    }
     Slot& pushSlow(const TypeRec& type);
     void popSlow();
     // The current chunk's free space is kept in free_ and end_ and its `used` brought up to
@@ -137,7 +141,8 @@ private:
 
     std::vector<Chunk> chunks_;
     std::size_t current_ = 0;
-    // The free space of the current chunk; both null when there is none.
+    // The current chunk and its free space; all null when there is none.
+    std::byte* begin_ = nullptr;
     std::byte* free_ = nullptr;
     std::byte* end_ = nullptr;
     std::vector<Entry> slots_;

@@ -33,6 +33,31 @@ TEST(ValueStack, SlotsNeverMoveWhileTheStackGrowsAndShrinks) {
     EXPECT_EQ(*static_cast<std::int32_t*>(first.data()), 1234);
 }
 
+// The interpreter finds the locals of a call at fixed offsets from its return address, so a slot
+// pushed at some height must land where the one before it at that height did, whatever went
+// into later chunks and came off again in between.
+TEST(ValueStack, ASlotPushedAfterOthersCameOffLandsRightAfterTheTopSlot) {
+    ValueFixture types;
+    const TypeRec& integer = types.type(tcS32);
+    const TypeRec& big = types.staticArray(integer, 40000);  // larger than one chunk
+    const TypeRec& medium = types.staticArray(integer, 4000);
+    ValueStack stack;
+    stack.push(integer);
+    for (const TypeRec* later : {&big, &medium}) {
+        // Fill the chunk so that the next slots go to another one, then take them off again.
+        while (stack.roomAfterTop() >= ValueStack::slotBytes(medium))
+            stack.push(medium);
+        ASSERT_GE(stack.roomAfterTop(), ValueStack::slotBytes(integer));
+        const std::size_t height = stack.count();
+        auto* after = reinterpret_cast<std::byte*>(stack.top()) + ValueStack::slotBytes(medium);
+        stack.push(*later);
+        stack.push(integer);
+        stack.popTo(height);
+        EXPECT_EQ(reinterpret_cast<std::byte*>(&stack.push(integer)), after);
+        stack.popTo(1);
+    }
+}
+
 TEST(ValueStack, TheByteLimitCountsExactlyWhatIsOnTheStackAfterAnyMixOfPushesAndPops) {
     ValueFixture types;
     const TypeRec& integer = types.type(tcS32);

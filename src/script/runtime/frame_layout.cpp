@@ -1,0 +1,211 @@
+#include "script/runtime/frame_layout.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "script/opcodes.h"
+#include "script/runtime/slot.h"
+#include "script/runtime/type_rec.h"
+#include "script/runtime/value_stack.h"
+
+namespace tarn::script::runtime {
+
+namespace {
+
+// The slots above the return address at some instruction, as a chain from the top slot down;
+// kEmpty for none. A slot whose type only the run decides has a null type, and neither it nor
+// any slot above it has a place.
+struct StackSlot {
+    const TypeRec* type;
+    std::int32_t below;
+    std::uint32_t height;  // the slot's local index: 1 for the first above the return address
+    std::uint32_t end;     // bytes from the end of the return address slot to the end of this one
+};
+
+constexpr std::int32_t kEmpty = -1;
+constexpr std::int32_t kUnvisited = -2;
+constexpr std::uint32_t kUnplaced = std::numeric_limits<std::uint32_t>::max();
+
+class FrameWalk {
+public:
+    FrameWalk(const DecodedCode& code, const TypeRec& pointerType)
+        : code_(code), pointerType_(pointerType), shapeAt_(code.instructions.size(), kUnvisited) {}
+
+    // False when some path pops below the return address, reaches an instruction with another
+    // stack than another path, or does what the walk does not follow (exception frames,
+    // instructions that did not decode, an unknown type pushed by number).
+    bool walk() {
+        if (code_.instructions.empty()) return false;
+        if (!reach(0, kEmpty)) return false;
+        while (!pending_.empty()) {
+            const std::uint32_t index = pending_.back();
+            pending_.pop_back();
+            if (!step(index)) return false;
+        }
+        return true;
+    }
+
+    std::int32_t shapeAt(std::size_t index) const { return shapeAt_[index]; }
+    const StackSlot& slot(std::int32_t shape) const { return slots_[std::size_t(shape)]; }
+
+    std::uint32_t mostBytes() const {
+        std::uint32_t most = 0;
+        for (const StackSlot& slot : slots_)
+            if (slot.end != kUnplaced) most = std::max(most, slot.end);
+        return most;
+    }
+
+    // The slot of the local `index` in a shape, or kEmpty when the shape has none there.
+    std::int32_t find(std::int32_t shape, std::int32_t index) const {
+        while (shape != kEmpty && std::int64_t(slot(shape).height) > index)
+            shape = slot(shape).below;
+        return shape != kEmpty && std::int64_t(slot(shape).height) == index ? shape : kEmpty;
+    }
+
+private:
+    bool step(std::uint32_t index) {
+        const Instruction& instruction = code_.instructions[index];
+        std::int32_t shape = shapeAt_[index];
+        if (instruction.decodeError != ErNoError) return false;
+        switch (instruction.opcode) {
+            case opPushType:
+                return instruction.type && reach(instruction.next, push(shape, instruction.type));
+            case opPush:
+                return reach(instruction.next,
+                             push(shape, pushedType(instruction.operands[0], shape)));
+            case opPushVar:
+                return reach(instruction.next, push(shape, &pointerType_));
+            case opPop:
+                return pop(shape) && reach(instruction.next, shape);
+            case opPopPopJump:
+                if (!pop(shape)) return false;
+                [[fallthrough]];
+            case opPopJump:
+                return pop(shape) && reach(instruction.target, shape);
+            case opJump:
+                return reach(instruction.target, shape);
+            case opJumpIfTrue:
+            case opJumpIfFalse:
+            case opJumpIfFlag:
+                return reach(instruction.target, shape) && reach(instruction.next, shape);
+            case opReturn:
+                return true;
+            case opPushHandler:
+            case opPopHandler:
+                return false;
+            default:
+                // Calls leave the stack as they found it; the rest do not touch it.
+                return opcodeOperands(instruction.opcode) != nullptr &&
+                       reach(instruction.next, shape);
+        }
+    }
+
+    bool reach(std::uint32_t index, std::int32_t shape) {
+        if (index >= shapeAt_.size()) return false;
+        std::int32_t& known = shapeAt_[index];
+        if (known == kUnvisited) {
+            known = shape;
+            pending_.push_back(index);
+            return true;
+        }
+        return same(known, shape);
+    }
+
+    bool same(std::int32_t a, std::int32_t b) const {
+        while (a != b) {
+            if (a == kEmpty || b == kEmpty || slot(a).type != slot(b).type ||
+                slot(a).height != slot(b).height)
+                return false;
+            a = slot(a).below;
+            b = slot(b).below;
+        }
+        return true;
+    }
+
+    std::int32_t push(std::int32_t shape, const TypeRec* type) {
+        const std::uint32_t height = shape == kEmpty ? 1 : slot(shape).height + 1;
+        const std::uint32_t start = shape == kEmpty ? 0 : slot(shape).end;
+        std::uint32_t end = kUnplaced;
+        // Too large a frame is never laid out: its end only has to stay below kUnplaced.
+        if (type && start != kUnplaced)
+            end = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                std::uint64_t(start) + ValueStack::slotBytes(*type), kUnplaced - 1));
+        slots_.push_back({type, shape, height, end});
+        return static_cast<std::int32_t>(slots_.size() - 1);
+    }
+
+    bool pop(std::int32_t& shape) const {
+        if (shape == kEmpty) return false;
+        shape = slot(shape).below;
+        return true;
+    }
+
+    // The type of the slot that opPush makes of an operand: that of its value once a pointer
+    // is followed, so null (not known here) for pointers and for what only the run resolves.
+    const TypeRec* pushedType(const Operand& operand, std::int32_t shape) const {
+        const TypeRec* type = nullptr;
+        if (operand.kind == Operand::Constant || operand.variable.scope == VariableRef::Global) {
+            type = operand.slot ? &operand.slot->type() : nullptr;
+        } else {
+            const std::int32_t found = find(shape, operand.variable.index);
+            type = found != kEmpty ? slot(found).type : nullptr;
+        }
+        if (type && operand.kind != Operand::Variable && operand.kind != Operand::Constant)
+            type = elementType(*type, operand);
+        return type && type->code != tcPointer ? type : nullptr;
+    }
+
+    // The type of an element of a value of the type, when the operand alone decides it.
+    static const TypeRec* elementType(const TypeRec& type, const Operand& operand) {
+        switch (type.code) {
+            case tcRecord:
+                return operand.kind == Operand::IndexedByNumber &&
+                               operand.elementNumber < type.fieldTypes.size()
+                           ? type.fieldTypes[operand.elementNumber]
+                           : nullptr;
+            case tcArray:
+            case tcStaticArray:
+                return type.elementType;
+            default:
+                return nullptr;
+        }
+    }
+
+    const DecodedCode& code_;
+    const TypeRec& pointerType_;
+    std::vector<std::int32_t> shapeAt_;
+    std::vector<StackSlot> slots_;
+    std::vector<std::uint32_t> pending_;
+};
+
+}  // namespace
+
+void layOutFrame(DecodedCode& code, const TypeRec& pointerType, const TypeRec& returnAddressType) {
+    FrameWalk walk(code, pointerType);
+    if (!walk.walk()) return;
+    const std::size_t returnBytes = ValueStack::slotBytes(returnAddressType);
+    const std::uint32_t frameBytes = walk.mostBytes();
+    // Offsets are kept in 16 bits.
+    if (returnBytes + frameBytes > std::numeric_limits<std::uint16_t>::max()) return;
+    code.frameBytes = frameBytes;
+    for (std::size_t i = 0; i < code.instructions.size(); ++i) {
+        const std::int32_t shape = walk.shapeAt(i);
+        if (shape == kUnvisited) continue;
+        Instruction& instruction = code.instructions[i];
+        for (std::uint8_t n = 0; n < instruction.operandCount; ++n) {
+            Operand& operand = instruction.operands[n];
+            if (operand.kind != Operand::Variable || operand.variable.scope != VariableRef::Local)
+                continue;
+            const std::int32_t found = walk.find(shape, operand.variable.index);
+            if (found == kEmpty || walk.slot(found).end == kUnplaced) continue;
+            const StackSlot& slot = walk.slot(found);
+            operand.frameCode = slot.type->code;
+            operand.frameOffset = static_cast<std::uint16_t>(
+                returnBytes + slot.end - ValueStack::slotBytes(*slot.type) + Slot::kHeaderSize);
+        }
+    }
+}
+
+}  // namespace tarn::script::runtime
