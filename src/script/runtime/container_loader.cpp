@@ -66,7 +66,7 @@ void ContainerLoader::decodeProcedures() {
     for (const auto& proc : exec_.procs_)
         if (auto* script = dynamic_cast<InternalProcRec*>(proc.get())) {
             decodeCode(script->code, context, script->decoded);
-            Interpreter::selectHandlers(script->decoded, exec_);
+            Interpreter::selectHandlers(script->decoded, script->exportDeclaration, exec_);
         }
 }
 

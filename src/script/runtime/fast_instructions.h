@@ -11,6 +11,7 @@
 
 #include "script/opcodes.h"
 #include "script/runtime/dynamic_array.h"
+#include "script/runtime/frame_layout.h"
 #include "script/runtime/interpreter.h"
 #include "script/runtime/value_arithmetic.h"
 #include "script/runtime/value_layout.h"
@@ -198,10 +199,10 @@ struct FastInstructions {
     // How an operand is reached, as far as the handlers made for it care: a plain local,
     // a plain global of type code tcS32, a constant of type code tcS32, or anything else.
     // Global and Constant are those of any other type; Field is an element, by number, of a
-    // pointer temporary's target (see StandIn); FrameS32 a local whose slot the frame layout
-    // knows to be of type code tcS32.
+    // pointer temporary's target (see StandIn); Frame a local or parameter whose slot the
+    // frame layout knows to be of type code tcS32.
     enum class Form : std::uint8_t {
-        FrameS32,
+        Frame,
         Local,
         GlobalS32,
         ConstantS32,
@@ -215,7 +216,7 @@ struct FastInstructions {
         switch (operand.kind) {
             case Operand::Variable:
                 if (isPlainLocal(operand))
-                    return operand.frameCode == tcS32 ? Form::FrameS32 : Form::Local;
+                    return operand.frameCode == tcS32 ? Form::Frame : Form::Local;
                 if (!operand.slot) return Form::Other;
                 return operand.slot->code() == tcS32 ? Form::GlobalS32 : Form::Global;
             case Operand::Constant:
@@ -230,7 +231,7 @@ struct FastInstructions {
     static bool serves(Form made, Form form) {
         return made == form || (made == Form::Global && form == Form::GlobalS32) ||
                (made == Form::Constant && form == Form::ConstantS32) ||
-               (made == Form::Local && form == Form::FrameS32);
+               (made == Form::Local && form == Form::Frame);
     }
 
     // An operand of the form resolved as place() resolves it.
@@ -239,7 +240,7 @@ struct FastInstructions {
                                                bool dereference = true) {
         static_assert(form != Form::Other);
         Slot* slot;
-        if constexpr (form == Form::Local || form == Form::FrameS32) {
+        if constexpr (form == Form::Local || form == Form::Frame) {
             slot = localSlot(in, operand.variable.index);
             if (!slot) return false;
         } else {
@@ -249,6 +250,11 @@ struct FastInstructions {
         return !dereference || out.code != tcPointer || follow(out);
     }
 
+    [[gnu::always_inline]] static std::int32_t* pointedWholeNumber(const PointerValue& pointer) {
+        if (!pointer.data || !pointer.type || pointer.type->code != tcS32) return nullptr;
+        return static_cast<std::int32_t*>(pointer.data);
+    }
+
     // The 32-bit signed whole number an operand of the form holds, or null when it holds none
     // (only a local can fail: the others were checked when the form was chosen). A local that
     // holds a pointer, such as a variable parameter, stands for its target.
@@ -256,7 +262,7 @@ struct FastInstructions {
     [[gnu::always_inline]] static std::int32_t* wholeNumber(Interpreter& in,
                                                             const Operand& operand) {
         static_assert(form != Form::Other);
-        if constexpr (form == Form::FrameS32) {
+        if constexpr (form == Form::Frame) {
             if (std::byte* frame = in.frame_)
                 return static_cast<std::int32_t*>(inFrame(in, frame, operand, tcS32));
             return wholeNumber<Form::Local>(in, operand);
@@ -266,9 +272,7 @@ struct FastInstructions {
             if (!slot) return nullptr;
             if (slot->code() == tcS32) return static_cast<std::int32_t*>(slot->data());
             if (slot->code() != tcPointer) return nullptr;
-            const auto& pointer = as<PointerValue>(slot->data());
-            if (!pointer.data || !pointer.type || pointer.type->code != tcS32) return nullptr;
-            return static_cast<std::int32_t*>(pointer.data);
+            return pointedWholeNumber(as<PointerValue>(slot->data()));
         } else {
             return static_cast<std::int32_t*>(operand.slot->data());
         }
@@ -859,11 +863,21 @@ struct FastInstructions {
         if (!instruction.callee || exec.callDepth_ >= Exec::kMaxCallDepth)
             return Interpreter::general(in, instruction);
         const std::uint32_t position = instruction.following->position;
-        Slot& returnSlot = pushSlot(in, instruction, exec.returnAddressType_);
+        // Pushed right after the top slot unless it had to go to other memory.
+        Slot* pushed = exec.callStack_.tryPush(exec.returnAddressType_);
+        const bool adjoining = pushed != nullptr;
+        if (!pushed) {
+            mark(in, instruction);
+            pushed = &exec.callStack_.push(exec.returnAddressType_);
+        }
+        Slot& returnSlot = *pushed;
         // With room for the whole frame right after the return address, the frame's slots lie
         // at the offsets of its layout until the call returns.
-        const bool direct =
-            instruction.callee->decoded.frameBytes <= exec.callStack_.roomAfterTop();
+        const DecodedCode& callee = instruction.callee->decoded;
+        bool direct = callee.frameBytes <= exec.callStack_.roomAfterTop();
+        if (direct && !callee.parameterSlots.empty())
+            direct = (adjoining && in.frame_ && instruction.argumentsInFrame) ||
+                     parametersInPlace(callee, exec.callStack_, returnSlot);
         as<ReturnAddress>(returnSlot.data()) = {.proc = exec.currentProc_,
                                                 .callerFrame = in.frame_,
                                                 .position = position,

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "script/opcodes.h"
+#include "script/runtime/exec.h"
+#include "script/runtime/proc_rec.h"
 #include "script/runtime/slot.h"
 #include "script/runtime/type_rec.h"
 #include "script/runtime/value_stack.h"
@@ -55,6 +57,20 @@ public:
         for (const StackSlot& slot : slots_)
             if (slot.end != kUnplaced) most = std::max(most, slot.end);
         return most;
+    }
+
+    // Whether the top slots of a shape are placed and of the codes and sizes of the types, the
+    // top one first.
+    bool holds(std::int32_t shape, const std::vector<const TypeRec*>& types) const {
+        for (const TypeRec* type : types) {
+            if (shape == kEmpty) return false;
+            const StackSlot& top = slot(shape);
+            if (top.end == kUnplaced || top.type->code != type->code ||
+                ValueStack::slotBytes(*top.type) != ValueStack::slotBytes(*type))
+                return false;
+            shape = top.below;
+        }
+        return true;
     }
 
     // The slot of the local `index` in a shape, or kEmpty when the shape has none there.
@@ -182,14 +198,58 @@ private:
 
 }  // namespace
 
-void layOutFrame(DecodedCode& code, const TypeRec& pointerType, const TypeRec& returnAddressType) {
+std::vector<const TypeRec*> declaredParameterTypes(std::string_view declaration, const Exec& exec,
+                                                   const TypeRec& pointerType) {
+    std::vector<const TypeRec*> types;
+    bool result = true;
+    while (!declaration.empty()) {
+        const std::size_t space = declaration.find(' ');
+        std::string_view part = declaration.substr(0, space);
+        declaration =
+            space == std::string_view::npos ? std::string_view() : declaration.substr(space + 1);
+        if (result) {
+            result = false;
+            if (part != "-1") types.push_back(&pointerType);
+            continue;
+        }
+        if (part.size() < 2 || (part[0] != '!' && part[0] != '@')) break;
+        if (part[0] == '!') {
+            types.push_back(&pointerType);
+            continue;
+        }
+        std::size_t number = 0;
+        for (const char c : part.substr(1)) {
+            if (c < '0' || c > '9' || number > 0xFFFFFF) return types;
+            number = number * 10 + std::size_t(c - '0');
+        }
+        const TypeRec* type = exec.type(number);
+        if (!type || !type->laidOut) break;
+        types.push_back(type);
+    }
+    return types;
+}
+
+void layOutFrame(DecodedCode& code, std::string_view declaration, const Exec& exec,
+                 const TypeRec& pointerType, const TypeRec& returnAddressType) {
     FrameWalk walk(code, pointerType);
     if (!walk.walk()) return;
+    const std::vector<const TypeRec*> parameterTypes =
+        declaredParameterTypes(declaration, exec, pointerType);
     const std::size_t returnBytes = ValueStack::slotBytes(returnAddressType);
     const std::uint32_t frameBytes = walk.mostBytes();
-    // Offsets are kept in 16 bits.
-    if (returnBytes + frameBytes > std::numeric_limits<std::uint16_t>::max()) return;
+    // Offsets are kept in 16 bits, with sign.
+    constexpr std::int32_t kMostOffset = std::numeric_limits<std::int16_t>::max();
+    if (returnBytes + frameBytes > std::size_t(kMostOffset)) return;
+    // Where each argument slot starts, below the return address slot.
+    std::vector<DecodedCode::ParameterSlot> parameters;
+    std::int32_t start = 0;
+    for (const TypeRec* type : parameterTypes) {
+        start -= static_cast<std::int32_t>(ValueStack::slotBytes(*type));
+        if (start < -kMostOffset) break;
+        parameters.push_back({type->code, start});
+    }
     code.frameBytes = frameBytes;
+    std::size_t parametersUsed = 0;
     for (std::size_t i = 0; i < code.instructions.size(); ++i) {
         const std::int32_t shape = walk.shapeAt(i);
         if (shape == kUnvisited) continue;
@@ -198,13 +258,34 @@ void layOutFrame(DecodedCode& code, const TypeRec& pointerType, const TypeRec& r
             Operand& operand = instruction.operands[n];
             if (operand.kind != Operand::Variable || operand.variable.scope != VariableRef::Local)
                 continue;
-            const std::int32_t found = walk.find(shape, operand.variable.index);
+            const std::int32_t index = operand.variable.index;
+            if (index < 0) {
+                // Only parameters that the handlers read by their offset are worth the check
+                // at each call.
+                const std::size_t k = std::size_t(-std::int64_t(index)) - 1;
+                if (k >= parameters.size() || parameters[k].code != tcS32) continue;
+                operand.frameCode = parameters[k].code;
+                operand.frameOffset = static_cast<std::int16_t>(parameters[k].offset +
+                                                                std::int32_t(Slot::kHeaderSize));
+                parametersUsed = std::max(parametersUsed, k + 1);
+                continue;
+            }
+            const std::int32_t found = walk.find(shape, index);
             if (found == kEmpty || walk.slot(found).end == kUnplaced) continue;
             const StackSlot& slot = walk.slot(found);
             operand.frameCode = slot.type->code;
-            operand.frameOffset = static_cast<std::uint16_t>(
+            operand.frameOffset = static_cast<std::int16_t>(
                 returnBytes + slot.end - ValueStack::slotBytes(*slot.type) + Slot::kHeaderSize);
         }
+    }
+    parameters.resize(parametersUsed);
+    code.parameterSlots = std::move(parameters);
+    for (std::size_t i = 0; i < code.instructions.size(); ++i) {
+        Instruction& call = code.instructions[i];
+        if (call.opcode == opCall && call.callee && walk.shapeAt(i) != kUnvisited)
+            call.argumentsInFrame = walk.holds(
+                walk.shapeAt(i),
+                declaredParameterTypes(call.callee->exportDeclaration, exec, pointerType));
     }
 }
 

@@ -22,7 +22,8 @@ bool isJump(std::uint8_t opcode) {
 
 }  // namespace
 
-void Interpreter::selectHandlers(DecodedCode& code, const Exec& exec) {
+void Interpreter::selectHandlers(DecodedCode& code, std::string_view declaration,
+                                 const Exec& exec) {
     std::vector<Instruction>& instructions = code.instructions;
     for (Instruction& instruction : instructions) {
         // Every index the decoder gives names an instruction; a jump that failed to decode has
@@ -43,7 +44,7 @@ void Interpreter::selectHandlers(DecodedCode& code, const Exec& exec) {
             fast = FastInstructions::select(instruction, exec);
         instruction.chosen = fast ? fast : general;
     }
-    layOutFrame(code, *exec.pointerType_, exec.returnAddressType_);
+    layOutFrame(code, declaration, exec, *exec.pointerType_, exec.returnAddressType_);
     fuseInstructions(code);
     chooseOperandFormHandlers(code);
 }

@@ -27,11 +27,11 @@ struct VariableRef {
 struct Operand {
     enum Kind : std::uint8_t { Variable, Constant, IndexedByNumber, IndexedByVariable };
     Kind kind;
-    // A plain local whose slot the procedure's frame layout knows (see frame_layout.h): the type
-    // code of that slot, tcReturnAddress (zero, as decoded) when not known, and where its value
-    // lies from the start of the frame's return address slot.
+    // A plain local or parameter whose slot the procedure's frame layout knows (see
+    // frame_layout.h): the type code of that slot, tcReturnAddress (zero, as decoded) when not
+    // known, and where its value lies from the start of the frame's return address slot.
     TypeCode frameCode;
-    std::uint16_t frameOffset;
+    std::int16_t frameOffset;
     VariableRef variable;         // the variable, or the base of an indexed operand
     VariableRef indexVariable;    // IndexedByVariable: the variable holding the element number
     std::uint32_t elementNumber;  // IndexedByNumber
@@ -64,6 +64,9 @@ struct Instruction {
     // those operands were evaluated, exactly as reading the bytes would have failed.
     std::uint8_t operandCount;
     ErrorCode decodeError;
+    // opCall: its arguments are the caller's own slots, as its frame layout places them, and of
+    // the types the called procedure's declaration promises (see frame_layout.h).
+    bool argumentsInFrame = false;
     std::uint32_t position;  // of the opcode byte in the procedure's code
     std::uint32_t next;      // index of the instruction that follows
     // Jumps: index of the target instruction; opCall: procedure number; opPushType: type
@@ -93,6 +96,13 @@ struct DecodedCode {
     // The most bytes the procedure's own slots take above its return address, when its frame
     // layout is known (see frame_layout.h); kNoFrameLayout when not.
     std::uint32_t frameBytes = kNoFrameLayout;
+    // The argument slots below the return address that the layout counts on, nearest first:
+    // the type code each must have and where it must start, from the return address slot.
+    struct ParameterSlot {
+        TypeCode code;
+        std::int32_t offset;
+    };
+    std::vector<ParameterSlot> parameterSlots;
 
     static constexpr std::uint32_t kNoFrameLayout = 0xFFFFFFFF;
 

@@ -47,8 +47,9 @@ public:
     void enterException(std::uint32_t procIndex, std::uint32_t position,
                         std::exception_ptr hostException, std::string_view text, ErrorCode code);
 
-    // Gives every instruction of a decoded procedure its handler.
-    static void selectHandlers(DecodedCode& code, const Exec& exec);
+    // Gives every instruction of a decoded procedure its handler; `declaration` is the
+    // procedure's (see declaredParameterTypes()).
+    static void selectHandlers(DecodedCode& code, std::string_view declaration, const Exec& exec);
 
     // The handler of any instruction: runs it with every check through step().
     static const Instruction* general(Interpreter& interpreter, const Instruction& instruction);

@@ -30,7 +30,7 @@ template <Handler handler>
 constexpr Form anyType(Form form) {
     return form == Form::GlobalS32     ? Form::Global
            : form == Form::ConstantS32 ? Form::Constant
-           : form == Form::FrameS32    ? Form::Local
+           : form == Form::Frame    ? Form::Local
                                        : form;
 }
 
@@ -189,8 +189,8 @@ const Instruction* throughPointer(Interpreter& in, const Instruction& push) {
 }
 
 // In the order they are tried: a local of the frame layout before any local.
-constexpr Form kDestinations[] = {Form::FrameS32, Form::Local, Form::GlobalS32};
-constexpr Form kSources[] = {Form::FrameS32, Form::Local, Form::GlobalS32, Form::ConstantS32};
+constexpr Form kDestinations[] = {Form::Frame, Form::Local, Form::GlobalS32};
+constexpr Form kSources[] = {Form::Frame, Form::Local, Form::GlobalS32, Form::ConstantS32};
 constexpr Form kAnyDestinations[] = {Form::Local, Form::Global};
 constexpr Form kAnySources[] = {Form::Local, Form::Global, Form::Constant};
 
@@ -290,7 +290,7 @@ void addAssignment(std::vector<Replacement>& table) {
 // of any type.
 template <Form d, Form s>
 void addWholeAssignment(std::vector<Replacement>& table) {
-    if constexpr (d == Form::FrameS32 || s == Form::FrameS32) {
+    if constexpr (d == Form::Frame || s == Form::Frame) {
         table.push_back({F::assign, d, s, assignWholeFirst<d, s>});
         table.push_back({run<F::assign, F::pop>, d, s, run<assignWholeFirst<d, s>, F::pop>});
         table.push_back(

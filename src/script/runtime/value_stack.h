@@ -101,6 +101,11 @@ public:
     // A non-negative index counts from the bottom, a negative one from the top (-1 is the top).
     Slot* slot(std::ptrdiff_t index) const;
     Slot* top() const { return slots_.empty() ? nullptr : slots_.back().slot; }
+    // The slot `depth` places below the top one, on a stack of more than `depth` slots.
+    Slot* belowTop(std::size_t depth) const {
+        assert(depth < slots_.size());
+        return slots_[slots_.size() - 1 - depth].slot;
+    }
 
     // The typed accessors applied to a slot by index (negative from the top). Reading a slot
     // that does not exist or cannot be read as asked raises "Type Mismatch", and so does
