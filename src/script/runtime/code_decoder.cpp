@@ -161,11 +161,17 @@ private:
     ErrorCode variable(std::uint32_t index, VariableRef& ref, Slot*& global) {
         if (index < kFirstLocalIndex) {
             if (index >= context_.globals.count()) return erOutOfGlobalVarsRange;
-            ref = {VariableRef::Global, static_cast<std::int32_t>(index)};
+            ref = {.scope = VariableRef::Global,
+                   .frameCode = tcReturnAddress,
+                   .frameOffset = 0,
+                   .index = static_cast<std::int32_t>(index)};
             global = context_.globals.at(index);
             return ErNoError;
         }
-        ref = {VariableRef::Local, static_cast<std::int32_t>(index - kLocalIndexBias)};
+        ref = {.scope = VariableRef::Local,
+               .frameCode = tcReturnAddress,
+               .frameOffset = 0,
+               .index = static_cast<std::int32_t>(index - kLocalIndexBias)};
         return ErNoError;
     }
 

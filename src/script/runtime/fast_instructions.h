@@ -162,13 +162,19 @@ struct FastInstructions {
     // The value of a local of the frame layout in a frame that has it in place: the slot the
     // local names, found by its offset.
     [[gnu::always_inline]] static void* inFrame([[maybe_unused]] Interpreter& in, std::byte* frame,
-                                                const Operand& operand,
+                                                const VariableRef& ref,
                                                 [[maybe_unused]] TypeCode code) {
-        void* value = frame + operand.frameOffset;
-        assert(localSlot(in, operand.variable.index) &&
-               localSlot(in, operand.variable.index)->data() == value &&
-               localSlot(in, operand.variable.index)->code() == code);
+        void* value = frame + ref.frameOffset;
+        assert(localSlot(in, ref.index) && localSlot(in, ref.index)->data() == value &&
+               localSlot(in, ref.index)->code() == code);
         return value;
+    }
+
+    // A local's slot: by its offset when the frame layout knows it and is in place.
+    [[gnu::always_inline]] static Slot* frameSlot(Interpreter& in, const VariableRef& ref) {
+        if (ref.frameCode != tcReturnAddress && in.frame_)
+            return Slot::fromData(inFrame(in, in.frame_, ref, ref.frameCode));
+        return localSlot(in, ref.index);
     }
 
     // Whether an operand is the local itself, not an element of it.
@@ -200,7 +206,8 @@ struct FastInstructions {
     // a plain global of type code tcS32, a constant of type code tcS32, or anything else.
     // Global and Constant are those of any other type; Field is an element, by number, of a
     // pointer temporary's target (see StandIn); Frame a local or parameter whose slot the
-    // frame layout knows to be of type code tcS32.
+    // frame layout knows to be of type code tcS32; Element an element of a local array (see
+    // isLocalElement()).
     enum class Form : std::uint8_t {
         Frame,
         Local,
@@ -209,6 +216,7 @@ struct FastInstructions {
         Global,
         Constant,
         Field,
+        Element,
         Other
     };
 
@@ -216,14 +224,14 @@ struct FastInstructions {
         switch (operand.kind) {
             case Operand::Variable:
                 if (isPlainLocal(operand))
-                    return operand.frameCode == tcS32 ? Form::Frame : Form::Local;
+                    return operand.variable.frameCode == tcS32 ? Form::Frame : Form::Local;
                 if (!operand.slot) return Form::Other;
                 return operand.slot->code() == tcS32 ? Form::GlobalS32 : Form::Global;
             case Operand::Constant:
                 if (!operand.slot) return Form::Other;
                 return operand.slot->code() == tcS32 ? Form::ConstantS32 : Form::Constant;
             default:
-                return Form::Other;
+                return isLocalElement(operand) ? Form::Element : Form::Other;
         }
     }
 
@@ -239,6 +247,9 @@ struct FastInstructions {
     [[gnu::always_inline]] static bool placeOf(Interpreter& in, const Operand& operand, Place& out,
                                                bool dereference = true) {
         static_assert(form != Form::Other);
+        if constexpr (form == Form::Element)
+            return localElement(in, operand, out) &&
+                   (!dereference || out.code != tcPointer || follow(out));
         Slot* slot;
         if constexpr (form == Form::Local || form == Form::Frame) {
             slot = localSlot(in, operand.variable.index);
@@ -264,8 +275,12 @@ struct FastInstructions {
         static_assert(form != Form::Other);
         if constexpr (form == Form::Frame) {
             if (std::byte* frame = in.frame_)
-                return static_cast<std::int32_t*>(inFrame(in, frame, operand, tcS32));
+                return static_cast<std::int32_t*>(inFrame(in, frame, operand.variable, tcS32));
             return wholeNumber<Form::Local>(in, operand);
+        } else if constexpr (form == Form::Element) {
+            Place element;
+            if (!localElement(in, operand, element) || element.code != tcS32) return nullptr;
+            return reinterpret_cast<std::int32_t*>(element.data);
         } else if constexpr (form == Form::Local) {
             // Apart from placeOf(), which also reads the type record: one load fewer here.
             Slot* slot = localSlot(in, operand.variable.index);
@@ -298,8 +313,8 @@ struct FastInstructions {
 
     // A plain local's Boolean (or other tcU8) value, or null when it holds none.
     [[gnu::always_inline]] static std::uint8_t* localByte(Interpreter& in, const Operand& operand) {
-        if (operand.frameCode == tcU8 && in.frame_)
-            return static_cast<std::uint8_t*>(inFrame(in, in.frame_, operand, tcU8));
+        if (operand.variable.frameCode == tcU8 && in.frame_)
+            return static_cast<std::uint8_t*>(inFrame(in, in.frame_, operand.variable, tcU8));
         Slot* slot = localSlot(in, operand.variable.index);
         if (!slot || slot->code() != tcU8) return nullptr;
         return static_cast<std::uint8_t*>(slot->data());
@@ -389,14 +404,20 @@ struct FastInstructions {
     // by a 32-bit signed whole number; false for anything else.
     [[gnu::always_inline]] static bool localElement(Interpreter& in, const Operand& operand,
                                                     Place& out) {
-        Slot* array = localSlot(in, operand.variable.index);
-        Slot* index = localSlot(in, operand.indexVariable.index);
-        if (!array || !index || index->code() != tcS32) return false;
+        Slot* array = frameSlot(in, operand.variable);
+        if (!array) return false;
+        std::uint32_t number;
+        if (operand.indexVariable.frameCode == tcS32 && in.frame_) {
+            number = as<std::uint32_t>(inFrame(in, in.frame_, operand.indexVariable, tcS32));
+        } else {
+            Slot* index = localSlot(in, operand.indexVariable.index);
+            if (!index || index->code() != tcS32) return false;
+            number = as<std::uint32_t>(index->data());
+        }
         Place whole{static_cast<std::byte*>(array->data()), &array->type(), array->code()};
         if (whole.code == tcPointer && !follow(whole)) return false;
         if (whole.code != tcArray) return false;
         ArrayBlock* block = as<ArrayValue>(whole.data);
-        const auto number = as<std::uint32_t>(index->data());
         if (number >= arrayLength(block)) return false;
         const TypeRec* element = whole.type->elementType;
         out = {block->elements() + std::size_t(number) * element->size, element, element->code};

@@ -250,32 +250,38 @@ void layOutFrame(DecodedCode& code, std::string_view declaration, const Exec& ex
     }
     code.frameBytes = frameBytes;
     std::size_t parametersUsed = 0;
+    const auto annotate = [&](VariableRef& ref, std::int32_t shape, bool elementBase) {
+        if (ref.scope != VariableRef::Local) return;
+        if (ref.index < 0) {
+            // Only parameters that the handlers read by their offset are worth the check at
+            // each call: whole numbers, and pointers to the arrays whose elements they read.
+            const std::size_t k = std::size_t(-std::int64_t(ref.index)) - 1;
+            if (k >= parameters.size() ||
+                !(parameters[k].code == tcS32 || (elementBase && parameters[k].code == tcPointer)))
+                return;
+            ref.frameCode = parameters[k].code;
+            ref.frameOffset =
+                static_cast<std::int16_t>(parameters[k].offset + std::int32_t(Slot::kHeaderSize));
+            parametersUsed = std::max(parametersUsed, k + 1);
+            return;
+        }
+        const std::int32_t found = walk.find(shape, ref.index);
+        if (found == kEmpty || walk.slot(found).end == kUnplaced) return;
+        const StackSlot& slot = walk.slot(found);
+        ref.frameCode = slot.type->code;
+        ref.frameOffset = static_cast<std::int16_t>(
+            returnBytes + slot.end - ValueStack::slotBytes(*slot.type) + Slot::kHeaderSize);
+    };
     for (std::size_t i = 0; i < code.instructions.size(); ++i) {
         const std::int32_t shape = walk.shapeAt(i);
         if (shape == kUnvisited) continue;
         Instruction& instruction = code.instructions[i];
         for (std::uint8_t n = 0; n < instruction.operandCount; ++n) {
             Operand& operand = instruction.operands[n];
-            if (operand.kind != Operand::Variable || operand.variable.scope != VariableRef::Local)
-                continue;
-            const std::int32_t index = operand.variable.index;
-            if (index < 0) {
-                // Only parameters that the handlers read by their offset are worth the check
-                // at each call.
-                const std::size_t k = std::size_t(-std::int64_t(index)) - 1;
-                if (k >= parameters.size() || parameters[k].code != tcS32) continue;
-                operand.frameCode = parameters[k].code;
-                operand.frameOffset = static_cast<std::int16_t>(parameters[k].offset +
-                                                                std::int32_t(Slot::kHeaderSize));
-                parametersUsed = std::max(parametersUsed, k + 1);
-                continue;
-            }
-            const std::int32_t found = walk.find(shape, index);
-            if (found == kEmpty || walk.slot(found).end == kUnplaced) continue;
-            const StackSlot& slot = walk.slot(found);
-            operand.frameCode = slot.type->code;
-            operand.frameOffset = static_cast<std::int16_t>(
-                returnBytes + slot.end - ValueStack::slotBytes(*slot.type) + Slot::kHeaderSize);
+            if (operand.kind == Operand::Constant) continue;
+            annotate(operand.variable, shape, operand.kind != Operand::Variable);
+            if (operand.kind == Operand::IndexedByVariable)
+                annotate(operand.indexVariable, shape, false);
         }
     }
     parameters.resize(parametersUsed);

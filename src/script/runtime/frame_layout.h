@@ -16,7 +16,7 @@ struct TypeRec;
 // Follows the pushes and pops of a procedure's code along every path to find, for each
 // instruction, the types of the slots above its return address. When every path agrees and
 // every pushed type is known, the procedure gets its frame size (DecodedCode::frameBytes) and
-// each plain local operand the type code and offset of its slot (Operand::frameCode and
+// each local it names the type code and offset of its slot (VariableRef::frameCode and
 // frameOffset); otherwise nothing changes.
 //
 // A call whose stack has room for the whole frame right after the return address, and whose

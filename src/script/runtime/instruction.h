@@ -20,25 +20,25 @@ struct TypeRec;
 struct VariableRef {
     enum Scope : std::uint8_t { Global, Local };
     Scope scope;
+    // A local or parameter whose slot the procedure's frame layout knows (see frame_layout.h):
+    // the type code of that slot, tcReturnAddress (zero, as decoded) when not known, and where
+    // its value lies from the start of the frame's return address slot.
+    TypeCode frameCode;
+    std::int16_t frameOffset;
     // Global: the global's index; Local: the slot's offset from the stack base.
     std::int32_t index;
 };
 
+static_assert(sizeof(VariableRef) == 8, "the frame fields fill what was padding");
+
 struct Operand {
     enum Kind : std::uint8_t { Variable, Constant, IndexedByNumber, IndexedByVariable };
     Kind kind;
-    // A plain local or parameter whose slot the procedure's frame layout knows (see
-    // frame_layout.h): the type code of that slot, tcReturnAddress (zero, as decoded) when not
-    // known, and where its value lies from the start of the frame's return address slot.
-    TypeCode frameCode;
-    std::int16_t frameOffset;
     VariableRef variable;         // the variable, or the base of an indexed operand
     VariableRef indexVariable;    // IndexedByVariable: the variable holding the element number
     std::uint32_t elementNumber;  // IndexedByNumber
     Slot* slot;  // Constant: its slot; Variable or base in Global scope: the global
 };
-
-static_assert(sizeof(Operand) == 32, "the frame fields fill what was padding");
 
 struct Instruction {
     // Runs the instruction and answers the next one of the same procedure, or null when control

@@ -30,7 +30,7 @@ template <Handler handler>
 constexpr Form anyType(Form form) {
     return form == Form::GlobalS32     ? Form::Global
            : form == Form::ConstantS32 ? Form::Constant
-           : form == Form::Frame    ? Form::Local
+           : form == Form::Frame       ? Form::Local
                                        : form;
 }
 
@@ -191,8 +191,14 @@ const Instruction* throughPointer(Interpreter& in, const Instruction& push) {
 // In the order they are tried: a local of the frame layout before any local.
 constexpr Form kDestinations[] = {Form::Frame, Form::Local, Form::GlobalS32};
 constexpr Form kSources[] = {Form::Frame, Form::Local, Form::GlobalS32, Form::ConstantS32};
+// Comparisons also take an element of a local array on the left.
+constexpr Form kLeftSides[] = {Form::Frame, Form::Local, Form::GlobalS32, Form::ConstantS32,
+                               Form::Element};
 constexpr Form kAnyDestinations[] = {Form::Local, Form::Global};
 constexpr Form kAnySources[] = {Form::Local, Form::Global, Form::Constant};
+// Assignments of any type.
+constexpr Form kAssignDestinations[] = {Form::Local, Form::Global, Form::Element};
+constexpr Form kAssignSources[] = {Form::Local, Form::Global, Form::Constant, Form::Element};
 
 // A replacement: the handler `from` of an instruction or run whose operands have the forms.
 struct Replacement {
@@ -278,7 +284,7 @@ void addComparison(std::vector<Replacement>& table) {
     table.push_back({runs::combine<test, calcOr>, l, r, combine<test, calcOr, l, r>});
 }
 
-// Assignments take values of any type: their forms are Local, Global and Constant.
+// Assignments take values of any type: their forms are Local, Global, Constant and Element.
 template <Form d, Form s>
 void addAssignment(std::vector<Replacement>& table) {
     table.push_back({F::assign, d, s, assign<d, s>});
@@ -309,13 +315,12 @@ template <std::size_t d, std::size_t s, std::uint8_t... operations>
 void addCalculationsOfAnyWidth(std::vector<Replacement>& table,
                                std::integer_sequence<std::uint8_t, operations...>) {
     (addCalculationOfAnyWidth<operations, kAnyDestinations[d], kAnySources[s]>(table), ...);
-    addAssignment<kAnyDestinations[d], kAnySources[s]>(table);
 }
 
 template <std::size_t l, std::size_t r, std::uint8_t... tests>
 void addComparisons(std::vector<Replacement>& table,
                     std::integer_sequence<std::uint8_t, tests...>) {
-    (addComparison<tests, kSources[l], kSources[r]>(table), ...);
+    (addComparison<tests, kLeftSides[l], kSources[r]>(table), ...);
 }
 
 constexpr std::size_t kSourceCount = std::size(kSources);
@@ -330,6 +335,14 @@ void addAllCalculations(std::vector<Replacement>& table, std::index_sequence<pai
      ...);
     (addCalculationsOfAnyWidth<anyPairs / kAnySourceCount, anyPairs % kAnySourceCount>(
          table, std::make_integer_sequence<std::uint8_t, calcXor + 1>()),
+     ...);
+}
+
+// Every pair of destination and source.
+template <std::size_t... pairs>
+void addAllAssignments(std::vector<Replacement>& table, std::index_sequence<pairs...>) {
+    constexpr std::size_t sources = std::size(kAssignSources);
+    (addAssignment<kAssignDestinations[pairs / sources], kAssignSources[pairs % sources]>(table),
      ...);
 }
 
@@ -365,7 +378,10 @@ const std::vector<Replacement>& replacements(Handler from) {
         addAllCalculations(
             made, std::make_index_sequence<std::size(kDestinations) * kSourceCount>(),
             std::make_index_sequence<std::size(kAnyDestinations) * kAnySourceCount>());
-        addAllComparisons(made, std::make_index_sequence<kSourceCount * kSourceCount>());
+        addAllAssignments(
+            made,
+            std::make_index_sequence<std::size(kAssignDestinations) * std::size(kAssignSources)>());
+        addAllComparisons(made, std::make_index_sequence<std::size(kLeftSides) * kSourceCount>());
         addAllSteps(made, std::make_index_sequence<std::size(kDestinations)>());
         addAllThrough(made, std::make_index_sequence<std::size(kThroughPairs)>());
         std::unordered_map<Handler, std::vector<Replacement>, HandlerHash> byHandler;
