@@ -186,13 +186,18 @@ struct FastInstructions {
         return isPlainLocal(operand) && operand.variable.index == index;
     }
 
-    // Whether a temporary of the type pushed now would be the local `index` and would fit: then
-    // a run may do without it.
-    [[gnu::always_inline]] static bool temporaryWouldFit(Interpreter& in, std::int32_t index,
+    // Whether a temporary of the type pushed now would be the local `ref` and would fit: then
+    // a run may do without it. Where the frame layout is in place, the local's offset says
+    // where it is.
+    [[gnu::always_inline]] static bool temporaryWouldFit(Interpreter& in, const VariableRef& ref,
                                                          const TypeRec& type) {
         const Exec& exec = in.exec_;
-        return exec.stackBase_ + static_cast<std::uint32_t>(index) == exec.callStack_.count() &&
-               exec.callStack_.hasRoomFor(type);
+        const bool isNext =
+            ref.frameCode != tcReturnAddress && in.frame_
+                ? in.frame_ + ref.frameOffset - Slot::kHeaderSize == exec.callStack_.nextSlot()
+                : exec.stackBase_ + static_cast<std::uint32_t>(ref.index) ==
+                      exec.callStack_.count();
+        return isNext && exec.callStack_.hasRoomFor(type);
     }
 
     // A pointer temporary that is never pushed: the local `index` would hold a pointer to
@@ -645,7 +650,7 @@ struct FastInstructions {
         const Instruction& jump = *setFlag.following->following;
         Exec& exec = in.exec_;
         bool outcome;
-        if (!temporaryWouldFit(in, compare.operands[0].variable.index, *push.type) ||
+        if (!temporaryWouldFit(in, compare.operands[0].variable, *push.type) ||
             !compared(compare, outcome))
             return false;
         exec.jumpFlag_ = setFlag.subCode != 0 ? !outcome : outcome;
@@ -682,7 +687,7 @@ struct FastInstructions {
         bool outcome;
         std::uint32_t result;
         const Operand& accumulator = calculation.operands[0];
-        if (!temporaryWouldFit(in, compare.operands[0].variable.index, *push.type) ||
+        if (!temporaryWouldFit(in, compare.operands[0].variable, *push.type) ||
             !writable(accumulator) || !compared(compare, outcome) ||
             !(isPlainLocal(accumulator) ? placeOf<Form::Local>(in, accumulator, destination)
                                         : place(in, accumulator, true, destination)) ||
@@ -709,7 +714,8 @@ struct FastInstructions {
         const Instruction& pop = *user.following;
         StandIn standIn{setPointer.operands[0].variable.index, {}};
         const Operand& source = setPointer.operands[1];
-        if (!temporaryWouldFit(in, standIn.index, *push.type) || !writable(source) ||
+        if (!temporaryWouldFit(in, setPointer.operands[0].variable, *push.type) ||
+            !writable(source) ||
             !((isLocalElement(source) && localElement(in, source, standIn.target)) ||
               place(in, source, false, standIn.target)))
             return false;
@@ -804,6 +810,12 @@ struct FastInstructions {
     [[gnu::always_inline]] static Slot& pushSlot(Interpreter& in, const Instruction& instruction,
                                                  const TypeRec& type) {
         if (Slot* slot = in.exec_.callStack_.tryPush(type)) return *slot;
+        return pushSlotSlowly(in, instruction, type);
+    }
+
+    // Out of line, so that the handlers' common path saves no registers for it.
+    [[gnu::noinline]] static Slot& pushSlotSlowly(Interpreter& in, const Instruction& instruction,
+                                                  const TypeRec& type) {
         mark(in, instruction);
         return in.exec_.callStack_.push(type);
     }
@@ -887,10 +899,7 @@ struct FastInstructions {
         // Pushed right after the top slot unless it had to go to other memory.
         Slot* pushed = exec.callStack_.tryPush(exec.returnAddressType_);
         const bool adjoining = pushed != nullptr;
-        if (!pushed) {
-            mark(in, instruction);
-            pushed = &exec.callStack_.push(exec.returnAddressType_);
-        }
+        if (!pushed) pushed = &pushSlotSlowly(in, instruction, exec.returnAddressType_);
         Slot& returnSlot = *pushed;
         // With room for the whole frame right after the return address, the frame's slots lie
         // at the offsets of its layout until the call returns.

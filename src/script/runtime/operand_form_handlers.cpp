@@ -213,8 +213,9 @@ struct Replacement {
 
 // The runs through a pointer temporary: the pairs of forms with at least one field.
 constexpr std::pair<Form, Form> kThroughPairs[] = {
-    {Form::Local, Form::Field},       {Form::GlobalS32, Form::Field}, {Form::Field, Form::Local},
-    {Form::Field, Form::ConstantS32}, {Form::Field, Form::Field},
+    {Form::Frame, Form::Field}, {Form::Local, Form::Field}, {Form::GlobalS32, Form::Field},
+    {Form::Field, Form::Frame}, {Form::Field, Form::Local}, {Form::Field, Form::ConstantS32},
+    {Form::Field, Form::Field},
 };
 
 template <std::size_t pair, std::uint8_t... operations>

@@ -40,10 +40,14 @@ public:
     [[gnu::always_inline]] Slot* tryPush(const TypeRec& type) {
         assert(type.laidOut && "a slot of a type whose layout was never computed");
         const std::size_t bytes = slotBytes(type);
+        // Growing the entries is left to pushSlow(), so that the common path needs no registers
+        // saved for it.
         if (type.size > kInlineValueBytes || bytes > static_cast<std::size_t>(end_ - free_) ||
-            bytes > byteLimit_ - std::min(usedBytes_, byteLimit_))
+            bytes > byteLimit_ - std::min(usedBytes_, byteLimit_) ||
+            slots_.size() == slots_.capacity())
             return nullptr;
         auto* slot = new (free_) Slot(type, type.code);
+        if (slots_.size() == slots_.capacity()) __builtin_unreachable();
         slots_.push_back({slot, static_cast<std::uint32_t>(current_), type.managed});
         // The slot's whole value area is cleared, in stores of a fixed size.
         const std::size_t valueBytes = bytes - Slot::kHeaderSize;
@@ -63,6 +67,8 @@ public:
     static std::size_t slotBytes(const TypeRec& type) {
         return (Slot::kHeaderSize + type.size + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
     }
+    // Where the next slot goes when it fits in the current chunk.
+    const std::byte* nextSlot() const { return free_; }
     // The bytes that the next pushes may take right after the top slot, in the same chunk.
     std::size_t roomAfterTop() const { return static_cast<std::size_t>(end_ - free_); }
     // Whether a slot of the type may be pushed without passing the byte limit.
