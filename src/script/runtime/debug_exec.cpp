@@ -12,7 +12,22 @@ void CustomDebugExec::unload() {
 
 void CustomDebugExec::clearDebugInfo() {
     debugInfo_.clear();
+    forgetNotedWatch();
     location_ = nullptr;
+}
+
+const PositionRecord* CustomDebugExec::location() const {
+    const NotedWatch& noted = notedWatch();
+    if (!noted.proc) return location_;
+    const ProcDebugInfo* info = debugInfo_.procInfo(noted.proc);
+    if (!info || noted.position >= info->recordAtPosition.size()) return location_;
+    const std::uint32_t record = info->recordAtPosition[noted.position];
+    return record != ProcDebugInfo::kNoRecord ? &info->positions[record] : location_;
+}
+
+void CustomDebugExec::settleLocation() {
+    location_ = location();
+    forgetNotedWatch();
 }
 
 void CustomDebugExec::loadDebugInfo(std::string_view data) {
@@ -22,22 +37,23 @@ void CustomDebugExec::loadDebugInfo(std::string_view data) {
 
 const std::string& CustomDebugExec::currentFile() const {
     static const std::string none;
-    return location_ ? location_->fileName : none;
+    const PositionRecord* reached = location();
+    return reached ? reached->fileName : none;
 }
 
 bool DebugExec::loadProgram(std::string_view image) {
     const bool loaded = CustomDebugExec::loadProgram(image);
-    mode_ = dmRun;
+    setMode(dmRun);
     return loaded;
 }
 
 void DebugExec::stopExecution() {
-    mode_ = dmRun;
+    setMode(dmRun);
     CustomDebugExec::stopExecution();
 }
 
 void DebugExec::pauseExecution() {
-    mode_ = dmPaused;
+    setMode(dmPaused);
 }
 
 void DebugExec::loadDebugInfo(std::string_view data) {
@@ -52,16 +68,38 @@ void DebugExec::loadDebugInfo(std::string_view data) {
 void DebugExec::clearDebugInfo() {
     CustomDebugExec::clearDebugInfo();
     watchInstructions([](const InternalProcRec&, std::uint32_t) { return false; });
-    mode_ = dmRun;
+    setMode(dmRun);
     cachedProc_ = nullptr;
     cachedInfo_ = nullptr;
     recordAt_ = {};
 }
 
+void DebugExec::setMode(DebugMode mode) {
+    mode_ = mode;
+    updateQuietness();
+}
+
+void DebugExec::setDebugEnabled(bool enabled) {
+    debugEnabled_ = enabled;
+    updateQuietness();
+}
+
+void DebugExec::setOnSourceLine(SourceLineHandler handler) {
+    onSourceLine_ = std::move(handler);
+    updateQuietness();
+}
+
+void DebugExec::updateQuietness() {
+    const bool quietly = debugEnabled_ && mode_ == dmRun && !onSourceLine_;
+    // What was noted stands as reached before the hook takes over again.
+    if (!quietly) settleLocation();
+    setWatchingQuietly(quietly);
+}
+
 void DebugExec::stepOver() {
     stepOverProc_ = currentProc_;
     stepOverBase_ = stackBase_;
-    mode_ = dmStepOver;
+    setMode(dmStepOver);
 }
 
 // Runs before every instruction, so it finds the location by a table made when the debug
@@ -69,6 +107,7 @@ void DebugExec::stepOver() {
 void DebugExec::beforeInstruction() {
     if (Exec::hasInstructionHook()) Exec::beforeInstruction();
     if (!debugEnabled_) return;
+    settleLocation();
     if (currentProc_ != cachedProc_) enterProcedure();
     if (position_ < recordAt_.size()) {
         const std::uint32_t record = recordAt_[position_];
@@ -97,7 +136,7 @@ void DebugExec::enterProcedure() {
 }
 
 void DebugExec::reportSourceChange() {
-    if (mode_ == dmStepInto || (mode_ == dmStepOver && isInStepOverFrame())) mode_ = dmPaused;
+    if (mode_ == dmStepInto || (mode_ == dmStepOver && isInStepOverFrame())) setMode(dmPaused);
     if (onSourceLine_)
         onSourceLine_(*this, location_->fileName, location_->sourcePosition, location_->row,
                       location_->column);

@@ -26,10 +26,11 @@ public:
     // The source location execution last reached; an empty file and zeros when there is none.
     const std::string& currentFile() const;
     std::uint32_t currentSourcePosition() const {
-        return location_ ? location_->sourcePosition : 0;
+        const PositionRecord* reached = location();
+        return reached ? reached->sourcePosition : 0;
     }
-    std::uint32_t currentRow() const { return location_ ? location_->row : 0; }
-    std::uint32_t currentCol() const { return location_ ? location_->column : 0; }
+    std::uint32_t currentRow() const { return location() ? location()->row : 0; }
+    std::uint32_t currentCol() const { return location() ? location()->column : 0; }
 
     // The statement in which the pending error was signalled, or null when the debug
     // information does not cover that place.
@@ -38,6 +39,12 @@ public:
     }
 
 protected:
+    // The source location execution last reached: that of the watched instruction noted last
+    // (see Exec::notedWatch()), else location_.
+    const PositionRecord* location() const;
+    // Makes location_ the location reached, forgetting the noted instruction.
+    void settleLocation();
+
     const PositionRecord* location_ = nullptr;
 
 private:
@@ -59,6 +66,8 @@ public:
         std::function<void(DebugExec&, const std::string& fileName, std::uint32_t sourcePosition,
                            std::uint32_t row, std::uint32_t column)>;
 
+    DebugExec() { updateQuietness(); }
+
     bool loadProgram(std::string_view image) override;
     void stopExecution() override;
     // Pauses before the next instruction, inside the run: the status stays esRunning. Without
@@ -71,15 +80,15 @@ public:
 
     // Leave a pause: run on; pause at the next source location reached; or pause at the next
     // one reached in the current procedure call or in a call that encloses it.
-    void resume() { mode_ = dmRun; }
-    void stepInto() { mode_ = dmStepInto; }
+    void resume() { setMode(dmRun); }
+    void stepInto() { setMode(dmStepInto); }
     void stepOver();
 
     DebugMode debugMode() const { return mode_; }
     bool debugEnabled() const { return debugEnabled_; }
-    void setDebugEnabled(bool enabled) { debugEnabled_ = enabled; }
+    void setDebugEnabled(bool enabled);
     void setOnIdleCall(IdleHandler handler) { onIdleCall_ = std::move(handler); }
-    void setOnSourceLine(SourceLineHandler handler) { onSourceLine_ = std::move(handler); }
+    void setOnSourceLine(SourceLineHandler handler);
 
 protected:
     void beforeInstruction() override;
@@ -87,6 +96,9 @@ protected:
     bool watchesMarkedInstructions() const override { return true; }
 
 private:
+    void setMode(DebugMode mode);
+    // Running on with nothing to report, the watched instructions only need noting.
+    void updateQuietness();
     void enterProcedure();
     void reportSourceChange();
     void waitWhilePaused();

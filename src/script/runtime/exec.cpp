@@ -46,6 +46,8 @@ void Exec::unload() {
         type->attributes.clear();
     types_.clear();
     pointerType_ = &ownPointerType_;
+    notedWatch_ = {};
+    watchedProc_ = nullptr;
     mainProc_ = kNone;
     currentProc_ = nullptr;
     position_ = 0;

@@ -196,6 +196,18 @@ protected:
     // listener. An interpreter that overrides it returns true from hasInstructionHook().
     virtual void beforeInstruction();
     virtual bool hasInstructionHook() const { return static_cast<bool>(onInstruction_); }
+    // A watcher whose beforeInstruction() would, for now, only find which watched instruction
+    // execution reached last sets this: within the procedure it last looked at, the
+    // interpreter then just notes that instruction (see notedWatch()), and leaves out the calls
+    // before the first instruction after calls, returns, host routines and errors.
+    void setWatchingQuietly(bool quietly) { watchingQuietly_ = quietly; }
+    struct NotedWatch {
+        const InternalProcRec* proc = nullptr;  // null: none noted
+        std::uint32_t position = 0;
+    };
+    // The watched instruction noted last while watching quietly, since forgetNotedWatch().
+    const NotedWatch& notedWatch() const { return notedWatch_; }
+    void forgetNotedWatch() { notedWatch_ = {}; }
     // An interpreter that needs beforeInstruction() only at some instructions marks them with
     // watchInstructions() and returns true here. It is then also called before the first
     // instruction after every call, return, host routine and error, which may have changed
@@ -291,6 +303,11 @@ private:
     const TypeRec* pointerType_ = &ownPointerType_;
     TypeRec ownPointerType_{tcPointer};
     std::function<void(Exec&)> onInstruction_;
+    bool watchingQuietly_ = false;
+    NotedWatch notedWatch_;
+    // The procedure that ran when beforeInstruction() was last called or an instruction last
+    // noted.
+    const InternalProcRec* watchedProc_ = nullptr;
     NotificationVariantSetter onSetNotificationVariant_;
     NotificationVariantGetter onGetNotificationVariant_;
 

@@ -285,14 +285,21 @@ void Interpreter::loop() {
     // Handlers answer the next instruction of the running procedure, or null when control left
     // it (a call, a return, an error) or the run stopped; the interpreter's fields then say
     // where to go on.
+    // Handlers that leave the running call set frame_ for the next one.
+    frame_ = currentFrame();
     while (exec_.status_ == esRunning) {
         code_ = exec_.currentProc_->decoded.instructions.data();
-        frame_ = currentFrame();
         const Instruction* instruction = code_ + exec_.instructionIndex_;
         if (watching_) {
             exec_.position_ = instruction->position;
-            exec_.beforeInstruction();
-            if (exec_.status_ != esRunning) return;
+            // A quiet watcher would only look again in another procedure.
+            if (!exec_.watchingQuietly_ || exec_.currentProc_ != exec_.watchedProc_) {
+                exec_.watchedProc_ = exec_.currentProc_;
+                exec_.beforeInstruction();
+                if (exec_.status_ != esRunning) return;
+            } else if (instruction->run == watched) {
+                exec_.notedWatch_ = {exec_.currentProc_, instruction->position};
+            }
             // What a watch runs after the hook: the run that starts here when it passes no
             // other watched instruction.
             instruction = instruction->afterHook(*this, *instruction);
@@ -312,6 +319,7 @@ void Interpreter::hookedLoop() {
         do {
             exec_.instructionIndex_ = indexOf(*instruction);
             exec_.position_ = instruction->position;
+            exec_.watchedProc_ = exec_.currentProc_;
             exec_.beforeInstruction();
             if (exec_.status_ != esRunning) return;
             instruction = instruction->chosen(*this, *instruction);
@@ -334,6 +342,11 @@ const Instruction* Interpreter::general(Interpreter& interpreter, const Instruct
 
 const Instruction* Interpreter::watched(Interpreter& interpreter, const Instruction& instruction) {
     Exec& exec = interpreter.exec_;
+    if (exec.watchingQuietly_ && exec.currentProc_ == exec.watchedProc_) {
+        exec.notedWatch_ = {exec.currentProc_, instruction.position};
+        return instruction.afterHook(interpreter, instruction);
+    }
+    exec.watchedProc_ = exec.currentProc_;
     exec.instructionIndex_ = interpreter.indexOf(instruction);
     exec.position_ = instruction.position;
     exec.beforeInstruction();

@@ -335,6 +335,65 @@ TEST(DebugExec, KeepsTheLocationUntilAProcedureWithoutRecordsRuns) {
     EXPECT_EQ(exec.currentRow(), 5u);
 }
 
+// Running freely, the debugger looks only where it has to; what a host routine sees of the
+// location must still be what it sees with a listener that is told of every line.
+TEST(DebugExec, RunningFreelyKeepsTheLocationALineListenerWouldSee) {
+    Program program;
+    const std::uint32_t u8 = program.type(tcU8);
+    const std::uint32_t s32 = program.type(tcS32);
+    const std::uint32_t n = program.global(s32);
+    const std::uint32_t more = program.global(u8);
+    const std::uint32_t probeProc = 1;
+    DebugBytes debug;
+    // A recursive procedure with records (number 0), calling the probe on both sides of its own
+    // call.
+    Code r;
+    debug.line("r.ps", 0, r.position(), 10);
+    r.op(opInc, {global(n)}).call(probeProc);
+    debug.line("r.ps", 0, r.position(), 11);
+    r.compare(compareLess, global(more), global(n), constantS32(s32, 3))
+        .jump(opJumpIfFalse, "done", {global(more)})
+        .call(0)
+        .call(probeProc)
+        .label("done");
+    debug.line("r.ps", 0, r.position(), 12);
+    r.call(probeProc).op(opReturn);
+    program.proc(r);
+    EXPECT_EQ(program.external("PROBE"), probeProc);
+    Code withoutRecords;
+    withoutRecords.call(probeProc).op(opReturn);
+    const std::uint32_t plain = program.proc(withoutRecords);
+    Code main;
+    debug.line("r.ps", 3, main.position(), 1);
+    main.call(probeProc).call(0).call(probeProc);
+    debug.line("r.ps", 3, main.position(), 2);
+    main.call(plain).call(probeProc);
+    debug.line("r.ps", 3, main.position(), 3);
+    main.call(probeProc).op(opReturn);
+    program.setMain(program.proc(main, "!MAIN"));
+
+    const auto run = [&](bool listening) {
+        std::vector<std::string> seen;
+        DebugExec exec;
+        exec.addFunctionHandler("PROBE", &probe, reinterpret_cast<std::uintptr_t>(&seen));
+        EXPECT_TRUE(exec.loadProgram(program.build()));
+        exec.loadDebugInfo(debug.bytes());
+        if (listening)
+            exec.setOnSourceLine(
+                [](DebugExec&, const std::string&, std::uint32_t, std::uint32_t, std::uint32_t) {});
+        EXPECT_TRUE(exec.runMain());
+        seen.push_back("end " + std::to_string(exec.currentRow()));
+        return seen;
+    };
+    const std::vector<std::string> freely = run(false);
+    EXPECT_EQ(freely, run(true));
+    // After a call returns, the location is the last one the call reached.
+    EXPECT_EQ(freely,
+              (std::vector<std::string>{"r.ps:1", "r.ps:10", "r.ps:10", "r.ps:10", "r.ps:12",
+                                        "r.ps:12", "r.ps:12", "r.ps:12", "r.ps:12", "r.ps:12", ":0",
+                                        ":0", "r.ps:3", "end 3"}));
+}
+
 // A host routine that asks the debugging interpreter to pause.
 bool pauseHere(Exec& exec, ExternalProcRec&, ValueStack&, ValueStack&) {
     exec.pauseExecution();
