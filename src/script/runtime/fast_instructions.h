@@ -257,7 +257,7 @@ struct FastInstructions {
                    (!dereference || out.code != tcPointer || follow(out));
         Slot* slot;
         if constexpr (form == Form::Local || form == Form::Frame) {
-            slot = localSlot(in, operand.variable.index);
+            slot = frameSlot(in, operand.variable);
             if (!slot) return false;
         } else {
             slot = operand.slot;
@@ -323,6 +323,22 @@ struct FastInstructions {
         Slot* slot = localSlot(in, operand.variable.index);
         if (!slot || slot->code() != tcU8) return nullptr;
         return static_cast<std::uint8_t*>(slot->data());
+    }
+
+    // A plain local that holds a whole number of up to 32 bits, or the variable a pointer in it
+    // leads to, as place() resolves it; only its data and code are set when the frame layout
+    // knows the local.
+    [[gnu::always_inline]] static bool wholeNumberPlace(Interpreter& in, const VariableRef& ref,
+                                                        Place& out) {
+        if (isSmallIntegerCode(ref.frameCode) && in.frame_) {
+            out = {static_cast<std::byte*>(inFrame(in, in.frame_, ref, ref.frameCode)), nullptr,
+                   ref.frameCode};
+            return true;
+        }
+        Slot* slot = localSlot(in, ref.index);
+        if (!slot) return false;
+        out = {static_cast<std::byte*>(slot->data()), &slot->type(), slot->code()};
+        return out.code != tcPointer || follow(out);
     }
 
     // The element number of an indexed operand whose index is a whole number.
@@ -689,7 +705,7 @@ struct FastInstructions {
         const Operand& accumulator = calculation.operands[0];
         if (!temporaryWouldFit(in, compare.operands[0].variable, *push.type) ||
             !writable(accumulator) || !compared(compare, outcome) ||
-            !(isPlainLocal(accumulator) ? placeOf<Form::Local>(in, accumulator, destination)
+            !(isPlainLocal(accumulator) ? wholeNumberPlace(in, accumulator.variable, destination)
                                         : place(in, accumulator, true, destination)) ||
             !isSmallIntegerCode(destination.code) ||
             !apply<operation>(isSigned(destination.code), widen(destination.code, destination.data),
@@ -930,7 +946,9 @@ struct FastInstructions {
         Exec& exec = in.exec_;
         if (!exec.handlers_.empty() || exec.stackBase_ == Exec::kNone)
             return Interpreter::general(in, instruction);
-        const Slot* returnSlot = exec.callStack_.at(exec.stackBase_);
+        // A laid-out frame starts at its return address.
+        const Slot* returnSlot = in.frame_ ? reinterpret_cast<const Slot*>(in.frame_)
+                                           : exec.callStack_.at(exec.stackBase_);
         if (!returnSlot || returnSlot->code() != tcReturnAddress)
             return Interpreter::general(in, instruction);
         const ReturnAddress address = *static_cast<const ReturnAddress*>(returnSlot->data());
@@ -938,7 +956,7 @@ struct FastInstructions {
         exec.exitTarget_ = Exec::kNone;
         // Usually the procedure popped all it pushed and only the return address is left.
         if (exec.callStack_.count() == exec.stackBase_ + 1)
-            exec.callStack_.pop();
+            exec.callStack_.dropTop();
         else
             exec.callStack_.popTo(exec.stackBase_);
         exec.stackBase_ = address.stackBase;
