@@ -913,7 +913,8 @@ struct FastInstructions {
             return Interpreter::general(in, instruction);
         const std::uint32_t position = instruction.following->position;
         // Pushed right after the top slot unless it had to go to other memory.
-        Slot* pushed = exec.callStack_.tryPush(exec.returnAddressType_);
+        Slot* pushed =
+            exec.callStack_.tryPushToFill<sizeof(ReturnAddress)>(exec.returnAddressType_);
         const bool adjoining = pushed != nullptr;
         if (!pushed) pushed = &pushSlotSlowly(in, instruction, exec.returnAddressType_);
         Slot& returnSlot = *pushed;

@@ -71,6 +71,25 @@ public:
     const std::byte* nextSlot() const { return free_; }
     // The bytes that the next pushes may take right after the top slot, in the same chunk.
     std::size_t roomAfterTop() const { return static_cast<std::size_t>(end_ - free_); }
+    // tryPush() of a plain type whose size is known where it is called, for a value that the
+    // caller then writes whole: nothing is cleared.
+    template <std::size_t valueSize>
+    [[gnu::always_inline]] Slot* tryPushToFill(const TypeRec& type) {
+        static_assert(valueSize <= kInlineValueBytes);
+        assert(type.laidOut && type.size == valueSize && !type.managed);
+        constexpr std::size_t bytes =
+            (Slot::kHeaderSize + valueSize + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
+        if (bytes > static_cast<std::size_t>(end_ - free_) ||
+            bytes > byteLimit_ - std::min(usedBytes_, byteLimit_) ||
+            slots_.size() == slots_.capacity())
+            return nullptr;
+        auto* slot = new (free_) Slot(type, type.code);
+        if (slots_.size() == slots_.capacity()) __builtin_unreachable();
+        slots_.push_back({slot, static_cast<std::uint32_t>(current_), false});
+        free_ += bytes;
+        usedBytes_ += bytes;
+        return slot;
+    }
     // Whether a slot of the type may be pushed without passing the byte limit.
     bool hasRoomFor(const TypeRec& type) const {
         return slotBytes(type) <= byteLimit_ - std::min(usedBytes_, byteLimit_);
