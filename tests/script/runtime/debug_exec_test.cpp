@@ -258,12 +258,18 @@ TEST_F(DebugExecTest, PausingWithoutAnIdleHandlerOnlyChangesTheMode) {
 // A recursive procedure: R increments N and calls itself while N < 3.
 //   procedure R; begin Inc(N) (row 30); if N < 3 then R (row 31) end (row 32);
 //   begin R (row 1) end. (row 2)
-TEST(DebugExec, StepOverStaysInTheCallOfARecursiveProcedure) {
+// A program with a whole-number global `n` and a Boolean global `more`, for a procedure that
+// counts its calls and calls itself while `more` is set.
+struct CountingProgram {
     Program program;
-    const std::uint32_t u8 = program.type(tcU8);
-    const std::uint32_t s32 = program.type(tcS32);
-    const std::uint32_t n = program.global(s32);
-    const std::uint32_t more = program.global(u8);
+    std::uint32_t s32 = program.type(tcS32);
+    std::uint32_t n = program.global(s32);
+    std::uint32_t more = program.global(program.type(tcU8));
+};
+
+TEST(DebugExec, StepOverStaysInTheCallOfARecursiveProcedure) {
+    CountingProgram counting;
+    auto& [program, s32, n, more] = counting;
     DebugBytes debug;
     Code r;
     debug.line("r.ps", 0, r.position(), 30);
@@ -338,11 +344,8 @@ TEST(DebugExec, KeepsTheLocationUntilAProcedureWithoutRecordsRuns) {
 // Running freely, the debugger looks only where it has to; what a host routine sees of the
 // location must still be what it sees with a listener that is told of every line.
 TEST(DebugExec, RunningFreelyKeepsTheLocationALineListenerWouldSee) {
-    Program program;
-    const std::uint32_t u8 = program.type(tcU8);
-    const std::uint32_t s32 = program.type(tcS32);
-    const std::uint32_t n = program.global(s32);
-    const std::uint32_t more = program.global(u8);
+    CountingProgram counting;
+    auto& [program, s32, n, more] = counting;
     const std::uint32_t probeProc = 1;
     DebugBytes debug;
     // A recursive procedure with records (number 0), calling the probe on both sides of its own
