@@ -197,9 +197,9 @@ protected:
     virtual void beforeInstruction();
     virtual bool hasInstructionHook() const { return static_cast<bool>(onInstruction_); }
     // A watcher whose beforeInstruction() would, for now, only find which watched instruction
-    // execution reached last sets this: within the procedure it last looked at, the
-    // interpreter then just notes that instruction (see notedWatch()), and leaves out the calls
-    // before the first instruction after calls, returns, host routines and errors.
+    // execution reached last sets this: the interpreter then just notes that instruction (see
+    // notedWatch()), and calls beforeInstruction() after calls, returns, host routines and
+    // errors only on entering another procedure in which nothing is watched.
     void setWatchingQuietly(bool quietly) { watchingQuietly_ = quietly; }
     struct NotedWatch {
         const InternalProcRec* proc = nullptr;  // null: none noted
@@ -305,8 +305,8 @@ private:
     std::function<void(Exec&)> onInstruction_;
     bool watchingQuietly_ = false;
     NotedWatch notedWatch_;
-    // The procedure that ran when beforeInstruction() was last called or an instruction last
-    // noted.
+    // The procedure that ran when the interpreter last called beforeInstruction() or looked
+    // whether to.
     const InternalProcRec* watchedProc_ = nullptr;
     NotificationVariantSetter onSetNotificationVariant_;
     NotificationVariantGetter onGetNotificationVariant_;

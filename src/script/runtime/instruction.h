@@ -103,6 +103,8 @@ struct DecodedCode {
         std::int32_t offset;
     };
     std::vector<ParameterSlot> parameterSlots;
+    // Whether any instruction is watched (see Exec::watchInstructions()).
+    bool watched = false;
 
     static constexpr std::uint32_t kNoFrameLayout = 0xFFFFFFFF;
 

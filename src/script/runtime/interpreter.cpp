@@ -2,6 +2,7 @@
 // returns and exception blocks.
 #include "script/runtime/interpreter.h"
 
+#include <algorithm>
 #include <new>
 
 #include "script/opcodes.h"
@@ -292,9 +293,13 @@ void Interpreter::loop() {
         const Instruction* instruction = code_ + exec_.instructionIndex_;
         if (watching_) {
             exec_.position_ = instruction->position;
-            // A quiet watcher would only look again in another procedure.
-            if (!exec_.watchingQuietly_ || exec_.currentProc_ != exec_.watchedProc_) {
-                exec_.watchedProc_ = exec_.currentProc_;
+            // A quiet watcher would only look again on entering a procedure where it watches
+            // nothing, which may change what it reports.
+            const bool look =
+                !exec_.watchingQuietly_ ||
+                (exec_.currentProc_ != exec_.watchedProc_ && !exec_.currentProc_->decoded.watched);
+            exec_.watchedProc_ = exec_.currentProc_;
+            if (look) {
                 exec_.beforeInstruction();
                 if (exec_.status_ != esRunning) return;
             } else if (instruction->run == watched) {
@@ -342,11 +347,11 @@ const Instruction* Interpreter::general(Interpreter& interpreter, const Instruct
 
 const Instruction* Interpreter::watched(Interpreter& interpreter, const Instruction& instruction) {
     Exec& exec = interpreter.exec_;
-    if (exec.watchingQuietly_ && exec.currentProc_ == exec.watchedProc_) {
+    exec.watchedProc_ = exec.currentProc_;
+    if (exec.watchingQuietly_) {
         exec.notedWatch_ = {exec.currentProc_, instruction.position};
         return instruction.afterHook(interpreter, instruction);
     }
-    exec.watchedProc_ = exec.currentProc_;
     exec.instructionIndex_ = interpreter.indexOf(instruction);
     exec.position_ = instruction.position;
     exec.beforeInstruction();
@@ -364,6 +369,7 @@ void Exec::watchInstructions(
         watched.assign(instructions.size(), false);
         for (std::size_t i = 0; i < instructions.size(); ++i)
             watched[i] = isWatched(*script, instructions[i].position);
+        script->decoded.watched = std::find(watched.begin(), watched.end(), true) != watched.end();
         // A run of instructions must not pass a watched one without the hook.
         const auto runIsUnwatched = [&](const Instruction& first) {
             std::uint32_t index = first.next;
