@@ -285,8 +285,7 @@ void Interpreter::loop() {
     watching_ = exec_.watchesMarkedInstructions();
     // Handlers answer the next instruction of the running procedure, or null when control left
     // it (a call, a return, an error) or the run stopped; the interpreter's fields then say
-    // where to go on.
-    // Handlers that leave the running call set frame_ for the next one.
+    // where to go on. Those that leave the running call also set frame_ for the next one.
     frame_ = currentFrame();
     while (exec_.status_ == esRunning) {
         code_ = exec_.currentProc_->decoded.instructions.data();

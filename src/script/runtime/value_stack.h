@@ -39,16 +39,10 @@ public:
     // with nothing done, for any other case.
     [[gnu::always_inline]] Slot* tryPush(const TypeRec& type) {
         assert(type.laidOut && "a slot of a type whose layout was never computed");
+        if (type.size > kInlineValueBytes) return nullptr;
         const std::size_t bytes = slotBytes(type);
-        // Growing the entries is left to pushSlow(), so that the common path needs no registers
-        // saved for it.
-        if (type.size > kInlineValueBytes || bytes > static_cast<std::size_t>(end_ - free_) ||
-            bytes > byteLimit_ - std::min(usedBytes_, byteLimit_) ||
-            slots_.size() == slots_.capacity())
-            return nullptr;
-        auto* slot = new (free_) Slot(type, type.code);
-        if (slots_.size() == slots_.capacity()) __builtin_unreachable();
-        slots_.push_back({slot, static_cast<std::uint32_t>(current_), type.managed});
+        Slot* slot = tryPlace(type, bytes);
+        if (!slot) return nullptr;
         // The slot's whole value area is cleared, in stores of a fixed size.
         const std::size_t valueBytes = bytes - Slot::kHeaderSize;
         if (valueBytes == 16)
@@ -59,9 +53,16 @@ public:
             std::memset(slot->data(), 0, 48);
         else if (valueBytes == 64)
             std::memset(slot->data(), 0, 64);
-        free_ += bytes;
-        usedBytes_ += bytes;
         return slot;
+    }
+    // tryPush() of a plain type whose size is known where it is called, for a value that the
+    // caller then writes whole: nothing is cleared.
+    template <std::size_t valueSize>
+    [[gnu::always_inline]] Slot* tryPushToFill(const TypeRec& type) {
+        static_assert(valueSize <= kInlineValueBytes);
+        assert(type.laidOut && type.size == valueSize && !type.managed);
+        return tryPlace(type, (Slot::kHeaderSize + valueSize + alignof(Slot) - 1) / alignof(Slot) *
+                                  alignof(Slot));
     }
     // The bytes a slot of the type takes, header included.
     static std::size_t slotBytes(const TypeRec& type) {
@@ -71,25 +72,6 @@ public:
     const std::byte* nextSlot() const { return free_; }
     // The bytes that the next pushes may take right after the top slot, in the same chunk.
     std::size_t roomAfterTop() const { return static_cast<std::size_t>(end_ - free_); }
-    // tryPush() of a plain type whose size is known where it is called, for a value that the
-    // caller then writes whole: nothing is cleared.
-    template <std::size_t valueSize>
-    [[gnu::always_inline]] Slot* tryPushToFill(const TypeRec& type) {
-        static_assert(valueSize <= kInlineValueBytes);
-        assert(type.laidOut && type.size == valueSize && !type.managed);
-        constexpr std::size_t bytes =
-            (Slot::kHeaderSize + valueSize + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
-        if (bytes > static_cast<std::size_t>(end_ - free_) ||
-            bytes > byteLimit_ - std::min(usedBytes_, byteLimit_) ||
-            slots_.size() == slots_.capacity())
-            return nullptr;
-        auto* slot = new (free_) Slot(type, type.code);
-        if (slots_.size() == slots_.capacity()) __builtin_unreachable();
-        slots_.push_back({slot, static_cast<std::uint32_t>(current_), false});
-        free_ += bytes;
-        usedBytes_ += bytes;
-        return slot;
-    }
     // Whether a slot of the type may be pushed without passing the byte limit.
     bool hasRoomFor(const TypeRec& type) const {
         return slotBytes(type) <= byteLimit_ - std::min(usedBytes_, byteLimit_);
@@ -160,6 +142,21 @@ private:
         bool managed;  // the slot's type's
     };
 
+    // A slot of `bytes` in all at the free space of the current chunk, its value not cleared;
+    // null when there is no room, the byte limit would be passed or the entries must grow.
+    // Growing them is left to pushSlow(), so that the inline path needs no registers saved.
+    [[gnu::always_inline]] Slot* tryPlace(const TypeRec& type, std::size_t bytes) {
+        if (bytes > static_cast<std::size_t>(end_ - free_) ||
+            bytes > byteLimit_ - std::min(usedBytes_, byteLimit_) ||
+            slots_.size() == slots_.capacity())
+            return nullptr;
+        auto* slot = new (free_) Slot(type, type.code);
+        if (slots_.size() == slots_.capacity()) __builtin_unreachable();
+        slots_.push_back({slot, static_cast<std::uint32_t>(current_), type.managed});
+        free_ += bytes;
+        usedBytes_ += bytes;
+        return slot;
+    }
     Slot& pushSlow(const TypeRec& type);
     void popSlow();
     // The current chunk's free space is kept in free_ and end_ and its `used` brought up to
