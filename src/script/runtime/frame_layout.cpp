@@ -33,7 +33,10 @@ constexpr std::uint32_t kUnplaced = std::numeric_limits<std::uint32_t>::max();
 class FrameWalk {
 public:
     FrameWalk(const DecodedCode& code, const TypeRec& pointerType)
-        : code_(code), pointerType_(pointerType), shapeAt_(code.instructions.size(), kUnvisited) {}
+        : code_(code),
+          pointerType_(pointerType),
+          shapeAt_(code.instructions.size(), kUnvisited),
+          stepsLeft_(kStepsPerInstruction * code.instructions.size() + kStepsForAny) {}
 
     // False when some path pops below the return address, reaches an instruction with another
     // stack than another path, or does what the walk does not follow (exception frames,
@@ -46,8 +49,12 @@ public:
             pending_.pop_back();
             if (!step(index)) return false;
         }
-        return true;
+        return !exhausted();
     }
+
+    // Whether following slot chains took more steps than code of this length warrants: only
+    // code made to be pathological gets here, and it then gets no layout.
+    bool exhausted() const { return stepsLeft_ == 0; }
 
     std::int32_t shapeAt(std::size_t index) const { return shapeAt_[index]; }
     const StackSlot& slot(std::int32_t shape) const { return slots_[std::size_t(shape)]; }
@@ -74,10 +81,16 @@ public:
     }
 
     // The slot of the local `index` in a shape, or kEmpty when the shape has none there.
-    std::int32_t find(std::int32_t shape, std::int32_t index) const {
-        while (shape != kEmpty && std::int64_t(slot(shape).height) > index)
+    std::int32_t find(std::int32_t shape, std::int32_t index) {
+        while (shape != kEmpty && std::int64_t(slot(shape).height) > index) {
+            if (!takeStep()) return kEmpty;
             shape = slot(shape).below;
+        }
         return shape != kEmpty && std::int64_t(slot(shape).height) == index ? shape : kEmpty;
+    }
+
+    std::uint32_t height(std::int32_t shape) const {
+        return shape == kEmpty ? 0 : slot(shape).height;
     }
 
 private:
@@ -129,10 +142,10 @@ private:
         return same(known, shape);
     }
 
-    bool same(std::int32_t a, std::int32_t b) const {
+    bool same(std::int32_t a, std::int32_t b) {
         while (a != b) {
             if (a == kEmpty || b == kEmpty || slot(a).type != slot(b).type ||
-                slot(a).height != slot(b).height)
+                slot(a).height != slot(b).height || !takeStep())
                 return false;
             a = slot(a).below;
             b = slot(b).below;
@@ -160,7 +173,7 @@ private:
 
     // The type of the slot that opPush makes of an operand: that of its value once a pointer
     // is followed, so null (not known here) for pointers and for what only the run resolves.
-    const TypeRec* pushedType(const Operand& operand, std::int32_t shape) const {
+    const TypeRec* pushedType(const Operand& operand, std::int32_t shape) {
         const TypeRec* type = nullptr;
         if (operand.kind == Operand::Constant || operand.variable.scope == VariableRef::Global) {
             type = operand.slot ? &operand.slot->type() : nullptr;
@@ -189,20 +202,30 @@ private:
         }
     }
 
+    bool takeStep() {
+        if (stepsLeft_ == 0) return false;
+        --stepsLeft_;
+        return true;
+    }
+
+    static constexpr std::size_t kStepsPerInstruction = 256;
+    static constexpr std::size_t kStepsForAny = 1 << 16;
+
     const DecodedCode& code_;
     const TypeRec& pointerType_;
     std::vector<std::int32_t> shapeAt_;
     std::vector<StackSlot> slots_;
     std::vector<std::uint32_t> pending_;
+    std::size_t stepsLeft_;
 };
 
 }  // namespace
 
 std::vector<const TypeRec*> declaredParameterTypes(std::string_view declaration, const Exec& exec,
-                                                   const TypeRec& pointerType) {
+                                                   const TypeRec& pointerType, std::size_t most) {
     std::vector<const TypeRec*> types;
     bool result = true;
-    while (!declaration.empty()) {
+    while (!declaration.empty() && types.size() < most) {
         const std::size_t space = declaration.find(' ');
         std::string_view part = declaration.substr(0, space);
         declaration =
@@ -229,12 +252,28 @@ std::vector<const TypeRec*> declaredParameterTypes(std::string_view declaration,
     return types;
 }
 
+namespace {
+
+void forgetLayout(DecodedCode& code) {
+    code.frameBytes = DecodedCode::kNoFrameLayout;
+    for (Instruction& instruction : code.instructions)
+        for (std::uint8_t n = 0; n < instruction.operandCount; ++n) {
+            instruction.operands[n].variable.frameCode = tcReturnAddress;
+            instruction.operands[n].indexVariable.frameCode = tcReturnAddress;
+        }
+}
+
+}  // namespace
+
 void layOutFrame(DecodedCode& code, std::string_view declaration, const Exec& exec,
                  const TypeRec& pointerType, const TypeRec& returnAddressType) {
     FrameWalk walk(code, pointerType);
     if (!walk.walk()) return;
+    // Each argument slot takes at least this much of the offsets' range.
+    constexpr std::size_t kSmallestSlot = Slot::kHeaderSize + alignof(Slot);
     const std::vector<const TypeRec*> parameterTypes =
-        declaredParameterTypes(declaration, exec, pointerType);
+        declaredParameterTypes(declaration, exec, pointerType,
+                               std::numeric_limits<std::int16_t>::max() / kSmallestSlot + 1);
     const std::size_t returnBytes = ValueStack::slotBytes(returnAddressType);
     const std::uint32_t frameBytes = walk.mostBytes();
     // Offsets are kept in 16 bits, with sign.
@@ -284,14 +323,17 @@ void layOutFrame(DecodedCode& code, std::string_view declaration, const Exec& ex
                 annotate(operand.indexVariable, shape, false);
         }
     }
+    if (walk.exhausted()) return forgetLayout(code);
     parameters.resize(parametersUsed);
     code.parameterSlots = std::move(parameters);
     for (std::size_t i = 0; i < code.instructions.size(); ++i) {
         Instruction& call = code.instructions[i];
-        if (call.opcode == opCall && call.callee && walk.shapeAt(i) != kUnvisited)
-            call.argumentsInFrame = walk.holds(
-                walk.shapeAt(i),
-                declaredParameterTypes(call.callee->exportDeclaration, exec, pointerType));
+        const std::int32_t shape = walk.shapeAt(i);
+        // One type more than the stack holds is enough to tell that it holds too few.
+        if (call.opcode == opCall && call.callee && shape != kUnvisited)
+            call.argumentsInFrame =
+                walk.holds(shape, declaredParameterTypes(call.callee->exportDeclaration, exec,
+                                                         pointerType, walk.height(shape) + 1));
     }
 }
 

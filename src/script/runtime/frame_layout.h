@@ -31,9 +31,10 @@ void layOutFrame(DecodedCode& code, std::string_view declaration, const Exec& ex
 
 // The argument slots a declaration such as "11 @11 !9" promises, nearest the return address
 // first: a function's result variable, then each parameter, by reference (!) or by value (@).
-// Stops at the first part it cannot read. Only a promise: each call checks its arguments.
+// Stops at the first part it cannot read, or after `most`. Only a promise: each call checks
+// its arguments.
 std::vector<const TypeRec*> declaredParameterTypes(std::string_view declaration, const Exec& exec,
-                                                   const TypeRec& pointerType);
+                                                   const TypeRec& pointerType, std::size_t most);
 
 // Whether the arguments below a return address slot that was just pushed are where the frame
 // layout of the called code counts on them to be.
