@@ -168,15 +168,19 @@ const Instruction* ifTest(Interpreter& in, const Instruction& push) {
 
 // A comparison combined into a whole number through a temporary (see
 // FastInstructions::combineShortcut).
+// Case-label lists are chains of these: the chain goes on here while its next link is one.
 template <std::uint8_t test, std::uint8_t operation, Form left, Form right>
 const Instruction* combine(Interpreter& in, const Instruction& push) {
+    const auto combined = [&](const Instruction& compare, bool& outcome) {
+        return compared<test, left, right>(in, compare, outcome);
+    };
     const Instruction* reached;
-    if (F::combineShortcut<operation>(in, push, reached,
-                                      [&](const Instruction& compare, bool& outcome) {
-                                          return compared<test, left, right>(in, compare, outcome);
-                                      }))
-        return reached;
-    return replaced<runs::combine<test, operation>>(in, push);
+    if (!F::combineShortcut<operation>(in, push, reached, combined))
+        return replaced<runs::combine<test, operation>>(in, push);
+    while (reached->run == &combine<test, operation, left, right> &&
+           F::combineShortcut<operation>(in, *reached, reached, combined)) {
+    }
+    return reached;
 }
 
 // A run through a pointer temporary by the part made for its operands, else by the run it
