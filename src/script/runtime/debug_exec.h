@@ -29,8 +29,14 @@ public:
         const PositionRecord* reached = location();
         return reached ? reached->sourcePosition : 0;
     }
-    std::uint32_t currentRow() const { return location() ? location()->row : 0; }
-    std::uint32_t currentCol() const { return location() ? location()->column : 0; }
+    std::uint32_t currentRow() const {
+        const PositionRecord* reached = location();
+        return reached ? reached->row : 0;
+    }
+    std::uint32_t currentCol() const {
+        const PositionRecord* reached = location();
+        return reached ? reached->column : 0;
+    }
 
     // The statement in which the pending error was signalled, or null when the debug
     // information does not cover that place.
