@@ -8,6 +8,7 @@
 #include "script/runtime/frame_layout.h"
 #include "script/runtime/fused_instructions.h"
 #include "script/runtime/interpreter.h"
+#include "script/runtime/label_lists.h"
 #include "script/runtime/operand_form_handlers.h"
 
 namespace tarn::script::runtime {
@@ -47,6 +48,7 @@ void Interpreter::selectHandlers(DecodedCode& code, std::string_view declaration
     layOutFrame(code, declaration, exec, *exec.pointerType_, exec.returnAddressType_);
     fuseInstructions(code);
     chooseOperandFormHandlers(code);
+    joinLabelLists(code);
 }
 
 }  // namespace tarn::script::runtime

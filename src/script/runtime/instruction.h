@@ -14,6 +14,7 @@ namespace tarn::script::runtime {
 class InternalProcRec;
 class Interpreter;
 struct TypeRec;
+struct Instruction;
 
 // A variable operand: a global slot, resolved at load, or a slot of the call stack relative to
 // the stack base, found when the instruction runs.
@@ -38,6 +39,17 @@ struct Operand {
     VariableRef indexVariable;    // IndexedByVariable: the variable holding the element number
     std::uint32_t elementNumber;  // IndexedByNumber
     Slot* slot;  // Constant: its slot; Variable or base in Global scope: the global
+};
+
+// A list of case labels joined into one test (see label_lists.h): the whole-number constants
+// that a selector is compared with, and the instruction after the list.
+struct LabelList {
+    const Instruction* end;
+    // Constants from `lowest` to `lowest` + 63, as bits of `bits`; `constants` when they span
+    // more than that.
+    std::int64_t lowest;
+    std::uint64_t bits;
+    std::vector<std::int32_t> constants;
 };
 
 struct Instruction {
@@ -77,6 +89,8 @@ struct Instruction {
         const TypeRec* type;
         // opCall: the script procedure it calls, when the number names one.
         const InternalProcRec* callee;
+        // opCompare that starts a list of case labels joined into one test.
+        const LabelList* labelList;
     };
     union {
         std::array<Operand, 3> operands;
@@ -103,6 +117,8 @@ struct DecodedCode {
         std::int32_t offset;
     };
     std::vector<ParameterSlot> parameterSlots;
+    // The lists of case labels joined into one test each.
+    std::vector<LabelList> labelLists;
     // Whether any instruction is watched (see Exec::watchInstructions()).
     bool watched = false;
 
