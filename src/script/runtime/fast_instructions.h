@@ -205,6 +205,9 @@ struct FastInstructions {
     struct StandIn {
         std::int32_t index;
         Place target;
+        // Whether the target's fields that the run reads were found at load to be 32-bit
+        // signed whole numbers of its record type (see Instruction::declaredArray).
+        bool wholeFields = false;
     };
 
     // How an operand is reached, as far as the handlers made for it care: a plain local,
@@ -305,9 +308,11 @@ struct FastInstructions {
                                                             const StandIn* standIn) {
         if constexpr (form == Form::Field) {
             const Place& record = standIn->target;
-            if (record.code != tcRecord) return nullptr;
             const TypeRec& type = *record.type;
             const std::uint32_t number = operand.elementNumber;
+            if (standIn->wholeFields)
+                return reinterpret_cast<std::int32_t*>(record.data + type.fieldOffsets[number]);
+            if (record.code != tcRecord) return nullptr;
             if (number >= type.fieldTypes.size() || type.fieldTypes[number]->code != tcS32)
                 return nullptr;
             return reinterpret_cast<std::int32_t*>(record.data + type.fieldOffsets[number]);
@@ -442,6 +447,25 @@ struct FastInstructions {
         if (number >= arrayLength(block)) return false;
         const TypeRec* element = whole.type->elementType;
         out = {block->elements() + std::size_t(number) * element->size, element, element->code};
+        return true;
+    }
+
+    // The record in the array of a parameter by reference that setPointer names, when the
+    // argument is an array of the type its declaration gives and the frame is in place (see
+    // Instruction::declaredArray); false for anything else.
+    [[gnu::always_inline]] static bool declaredElement(Interpreter& in,
+                                                       const Instruction& setPointer, Place& out) {
+        const TypeRec* array = setPointer.declaredArray;
+        std::byte* frame = in.frame_;
+        if (!array || !frame) return false;
+        const Operand& source = setPointer.operands[1];
+        const auto& pointer = as<PointerValue>(inFrame(in, frame, source.variable, tcPointer));
+        if (pointer.type != array || !pointer.data) return false;
+        const auto number = as<std::uint32_t>(inFrame(in, frame, source.indexVariable, tcS32));
+        ArrayBlock* block = as<ArrayValue>(pointer.data);
+        if (number >= arrayLength(block)) return false;
+        const TypeRec* record = array->elementType;
+        out = {block->elements() + std::size_t(number) * record->size, record, tcRecord};
         return true;
     }
 
@@ -730,10 +754,12 @@ struct FastInstructions {
         const Instruction& pop = *user.following;
         StandIn standIn{setPointer.operands[0].variable.index, {}};
         const Operand& source = setPointer.operands[1];
-        if (!temporaryWouldFit(in, setPointer.operands[0].variable, *push.type) ||
-            !writable(source) ||
-            !((isLocalElement(source) && localElement(in, source, standIn.target)) ||
-              place(in, source, false, standIn.target)))
+        if (!temporaryWouldFit(in, setPointer.operands[0].variable, *push.type)) return false;
+        standIn.wholeFields = declaredElement(in, setPointer, standIn.target);
+        if (!standIn.wholeFields &&
+            !(writable(source) &&
+              ((isLocalElement(source) && localElement(in, source, standIn.target)) ||
+               place(in, source, false, standIn.target))))
             return false;
         if (standIn.target.code == tcPointer && !follow(standIn.target)) return false;
         if (!attempt(in, user, &standIn)) return false;

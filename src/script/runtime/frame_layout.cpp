@@ -221,34 +221,53 @@ private:
 
 }  // namespace
 
-std::vector<const TypeRec*> declaredParameterTypes(std::string_view declaration, const Exec& exec,
-                                                   const TypeRec& pointerType, std::size_t most) {
-    std::vector<const TypeRec*> types;
+namespace {
+
+// A type number of a declaration's part, or null when it names no laid-out type.
+const TypeRec* declaredType(std::string_view digits, const Exec& exec) {
+    std::size_t number = 0;
+    if (digits.empty()) return nullptr;
+    for (const char c : digits) {
+        if (c < '0' || c > '9' || number > 0xFFFFFF) return nullptr;
+        number = number * 10 + std::size_t(c - '0');
+    }
+    const TypeRec* type = exec.type(number);
+    return type && type->laidOut ? type : nullptr;
+}
+
+}  // namespace
+
+std::vector<DeclaredSlot> declaredSlots(std::string_view declaration, const Exec& exec,
+                                        const TypeRec& pointerType, std::size_t most) {
+    std::vector<DeclaredSlot> slots;
     bool result = true;
-    while (!declaration.empty() && types.size() < most) {
+    while (!declaration.empty() && slots.size() < most) {
         const std::size_t space = declaration.find(' ');
         std::string_view part = declaration.substr(0, space);
         declaration =
             space == std::string_view::npos ? std::string_view() : declaration.substr(space + 1);
         if (result) {
             result = false;
-            if (part != "-1") types.push_back(&pointerType);
+            if (part != "-1") slots.push_back({&pointerType, nullptr});
             continue;
         }
         if (part.size() < 2 || (part[0] != '!' && part[0] != '@')) break;
+        const TypeRec* type = declaredType(part.substr(1), exec);
         if (part[0] == '!') {
-            types.push_back(&pointerType);
+            slots.push_back({&pointerType, type});
             continue;
         }
-        std::size_t number = 0;
-        for (const char c : part.substr(1)) {
-            if (c < '0' || c > '9' || number > 0xFFFFFF) return types;
-            number = number * 10 + std::size_t(c - '0');
-        }
-        const TypeRec* type = exec.type(number);
-        if (!type || !type->laidOut) break;
-        types.push_back(type);
+        if (!type) break;
+        slots.push_back({type, nullptr});
     }
+    return slots;
+}
+
+std::vector<const TypeRec*> declaredParameterTypes(std::string_view declaration, const Exec& exec,
+                                                   const TypeRec& pointerType, std::size_t most) {
+    std::vector<const TypeRec*> types;
+    for (const DeclaredSlot& slot : declaredSlots(declaration, exec, pointerType, most))
+        types.push_back(slot.type);
     return types;
 }
 
@@ -263,6 +282,45 @@ void forgetLayout(DecodedCode& code) {
         }
 }
 
+// Whether every record field of the pointer temporary that `user` reads is a 32-bit signed
+// whole number of `record`.
+bool readsWholeFields(const Instruction& user, std::int32_t temporary, const TypeRec& record) {
+    for (std::uint8_t n = 0; n < user.operandCount; ++n) {
+        const Operand& operand = user.operands[n];
+        if (operand.kind != Operand::IndexedByNumber ||
+            operand.variable.scope != VariableRef::Local || operand.variable.index != temporary)
+            continue;
+        if (operand.elementNumber >= record.fieldTypes.size() ||
+            record.fieldTypes[operand.elementNumber]->code != tcS32)
+            return false;
+    }
+    return true;
+}
+
+// Gives each setPointer to a record in an array that a parameter by reference holds, indexed by
+// a whole-number local of the layout, the array type the declaration promises
+// (Instruction::declaredArray), when the instruction that follows reads only whole-number
+// fields of the record through the pointer.
+void noteDeclaredArrays(DecodedCode& code, const std::vector<DeclaredSlot>& declared) {
+    for (Instruction& setPointer : code.instructions) {
+        if (setPointer.opcode != opSetPointer || setPointer.decodeError != ErNoError ||
+            setPointer.operandCount != 2 || setPointer.next >= code.instructions.size())
+            continue;
+        const Operand& source = setPointer.operands[1];
+        if (source.kind != Operand::IndexedByVariable || source.variable.frameCode != tcPointer ||
+            source.indexVariable.frameCode != tcS32 || source.variable.index >= 0)
+            continue;
+        const std::size_t k = std::size_t(-std::int64_t(source.variable.index)) - 1;
+        const TypeRec* array = k < declared.size() ? declared[k].referenced : nullptr;
+        if (!array || array->code != tcArray || !array->elementType ||
+            array->elementType->code != tcRecord ||
+            !readsWholeFields(code.instructions[setPointer.next],
+                              setPointer.operands[0].variable.index, *array->elementType))
+            continue;
+        setPointer.declaredArray = array;
+    }
+}
+
 }  // namespace
 
 void layOutFrame(DecodedCode& code, std::string_view declaration, const Exec& exec,
@@ -271,9 +329,9 @@ void layOutFrame(DecodedCode& code, std::string_view declaration, const Exec& ex
     if (!walk.walk()) return;
     // Each argument slot takes at least this much of the offsets' range.
     constexpr std::size_t kSmallestSlot = Slot::kHeaderSize + alignof(Slot);
-    const std::vector<const TypeRec*> parameterTypes =
-        declaredParameterTypes(declaration, exec, pointerType,
-                               std::numeric_limits<std::int16_t>::max() / kSmallestSlot + 1);
+    const std::vector<DeclaredSlot> declared =
+        declaredSlots(declaration, exec, pointerType,
+                      std::numeric_limits<std::int16_t>::max() / kSmallestSlot + 1);
     const std::size_t returnBytes = ValueStack::slotBytes(returnAddressType);
     const std::uint32_t frameBytes = walk.mostBytes();
     // Offsets are kept in 16 bits, with sign.
@@ -282,10 +340,10 @@ void layOutFrame(DecodedCode& code, std::string_view declaration, const Exec& ex
     // Where each argument slot starts, below the return address slot.
     std::vector<DecodedCode::ParameterSlot> parameters;
     std::int32_t start = 0;
-    for (const TypeRec* type : parameterTypes) {
-        start -= static_cast<std::int32_t>(ValueStack::slotBytes(*type));
+    for (const DeclaredSlot& slot : declared) {
+        start -= static_cast<std::int32_t>(ValueStack::slotBytes(*slot.type));
         if (start < -kMostOffset) break;
-        parameters.push_back({type->code, start});
+        parameters.push_back({slot.type->code, start});
     }
     code.frameBytes = frameBytes;
     std::size_t parametersUsed = 0;
@@ -326,6 +384,7 @@ void layOutFrame(DecodedCode& code, std::string_view declaration, const Exec& ex
     if (walk.exhausted()) return forgetLayout(code);
     parameters.resize(parametersUsed);
     code.parameterSlots = std::move(parameters);
+    noteDeclaredArrays(code, declared);
     for (std::size_t i = 0; i < code.instructions.size(); ++i) {
         Instruction& call = code.instructions[i];
         const std::int32_t shape = walk.shapeAt(i);

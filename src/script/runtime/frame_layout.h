@@ -29,10 +29,21 @@ struct TypeRec;
 void layOutFrame(DecodedCode& code, std::string_view declaration, const Exec& exec,
                  const TypeRec& pointerType, const TypeRec& returnAddressType);
 
+// An argument slot a declaration promises: the slot's type, and for a parameter by reference
+// the type of the variable it refers to, when the declaration names one.
+struct DeclaredSlot {
+    const TypeRec* type;
+    const TypeRec* referenced;
+};
+
 // The argument slots a declaration such as "11 @11 !9" promises, nearest the return address
 // first: a function's result variable, then each parameter, by reference (!) or by value (@).
 // Stops at the first part it cannot read, or after `most`. Only a promise: each call checks
 // its arguments.
+std::vector<DeclaredSlot> declaredSlots(std::string_view declaration, const Exec& exec,
+                                        const TypeRec& pointerType, std::size_t most);
+
+// The slots' types alone.
 std::vector<const TypeRec*> declaredParameterTypes(std::string_view declaration, const Exec& exec,
                                                    const TypeRec& pointerType, std::size_t most);
 

@@ -91,6 +91,9 @@ struct Instruction {
         const InternalProcRec* callee;
         // opCompare that starts a list of case labels joined into one test.
         const LabelList* labelList;
+        // opSetPointer to an element of an array a parameter by reference holds: the array
+        // type its declaration gives, when the frame layout allows (see frame_layout.h).
+        const TypeRec* declaredArray;
     };
     union {
         std::array<Operand, 3> operands;
