@@ -118,6 +118,23 @@ const Instruction* assignWholeFirst(Interpreter& in, const Instruction& instruct
     return replaced<assign<anyType(destination), anyType(source)>>(in, instruction);
 }
 
+// A Boolean operation on two tcU8 locals, as conditions combine: each byte in place, else
+// whole numbers of any width.
+template <std::uint8_t operation>
+const Instruction* calculateBytes(Interpreter& in, const Instruction& instruction) {
+    std::uint8_t* left = F::localByte(in, instruction.operands[0]);
+    const std::uint8_t* right = F::localByte(in, instruction.operands[1]);
+    if (!left || !right)
+        return replaced<calculateAny<operation, Form::Local, Form::Local>>(in, instruction);
+    if constexpr (operation == calcAnd)
+        *left &= *right;
+    else if constexpr (operation == calcOr)
+        *left |= *right;
+    else
+        *left ^= *right;
+    return F::next(in, instruction);
+}
+
 // A pointer to a local pushed as a variable argument.
 const Instruction* pushLocalVar(Interpreter& in, const Instruction& instruction) {
     F::Place target;
@@ -434,7 +451,30 @@ bool formsOf(const Instruction& instruction, const Instruction* setPointer, Form
     return true;
 }
 
+// The handlers of Boolean operations on two locals that the frame layout knows to be tcU8.
+template <std::uint8_t operation>
+Handler byteCalculation(Handler handler) {
+    if (handler == F::calculate<operation>) return calculateBytes<operation>;
+    if (handler == run<F::calculate<operation>, F::pop>)
+        return run<calculateBytes<operation>, F::pop>;
+    return nullptr;
+}
+
+Handler byteCalculation(const Instruction& instruction, Handler handler) {
+    const auto isByte = [](const Operand& operand) {
+        return F::isPlainLocal(operand) && operand.variable.frameCode == tcU8;
+    };
+    if (instruction.opcode != opCalc || instruction.operandCount != 2 ||
+        !isByte(instruction.operands[0]) || !isByte(instruction.operands[1]))
+        return nullptr;
+    Handler found = byteCalculation<calcAnd>(handler);
+    if (!found) found = byteCalculation<calcOr>(handler);
+    if (!found) found = byteCalculation<calcXor>(handler);
+    return found;
+}
+
 Handler replacement(const DecodedCode& code, const Instruction& start, Handler handler) {
+    if (const Handler bytes = byteCalculation(start, handler)) return bytes;
     const std::vector<Replacement>& candidates = replacements(handler);
     if (candidates.empty()) return nullptr;
     const Instruction& instruction = operandsOf(code, start);
