@@ -308,8 +308,16 @@ void Interpreter::loop() {
             // other watched instruction.
             instruction = instruction->afterHook(*this, *instruction);
         }
-        while (instruction)
+        // Several call sites, so that the processor predicts each from fewer handlers before it.
+        while (instruction) {
             instruction = instruction->run(*this, *instruction);
+            if (!instruction) break;
+            instruction = instruction->run(*this, *instruction);
+            if (!instruction) break;
+            instruction = instruction->run(*this, *instruction);
+            if (!instruction) break;
+            instruction = instruction->run(*this, *instruction);
+        }
     }
 }
 
