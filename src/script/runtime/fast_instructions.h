@@ -291,7 +291,7 @@ struct FastInstructions {
             return reinterpret_cast<std::int32_t*>(element.data);
         } else if constexpr (form == Form::Local) {
             // Apart from placeOf(), which also reads the type record: one load fewer here.
-            Slot* slot = localSlot(in, operand.variable.index);
+            Slot* slot = frameSlot(in, operand.variable);
             if (!slot) return nullptr;
             if (slot->code() == tcS32) return static_cast<std::int32_t*>(slot->data());
             if (slot->code() != tcPointer) return nullptr;
@@ -340,7 +340,7 @@ struct FastInstructions {
                    ref.frameCode};
             return true;
         }
-        Slot* slot = localSlot(in, ref.index);
+        Slot* slot = frameSlot(in, ref);
         if (!slot) return false;
         out = {static_cast<std::byte*>(slot->data()), &slot->type(), slot->code()};
         return out.code != tcPointer || follow(out);

@@ -347,14 +347,14 @@ void layOutFrame(DecodedCode& code, std::string_view declaration, const Exec& ex
     }
     code.frameBytes = frameBytes;
     std::size_t parametersUsed = 0;
-    const auto annotate = [&](VariableRef& ref, std::int32_t shape, bool elementBase) {
+    const auto annotate = [&](VariableRef& ref, std::int32_t shape) {
         if (ref.scope != VariableRef::Local) return;
         if (ref.index < 0) {
-            // Only parameters that the handlers read by their offset are worth the check at
-            // each call: whole numbers, and pointers to the arrays whose elements they read.
+            // Only parameters that the handlers reach by their offset are worth the check at
+            // each call: whole numbers, and the pointers of parameters by reference and results.
             const std::size_t k = std::size_t(-std::int64_t(ref.index)) - 1;
             if (k >= parameters.size() ||
-                !(parameters[k].code == tcS32 || (elementBase && parameters[k].code == tcPointer)))
+                !(parameters[k].code == tcS32 || parameters[k].code == tcPointer))
                 return;
             ref.frameCode = parameters[k].code;
             ref.frameOffset =
@@ -376,9 +376,8 @@ void layOutFrame(DecodedCode& code, std::string_view declaration, const Exec& ex
         for (std::uint8_t n = 0; n < instruction.operandCount; ++n) {
             Operand& operand = instruction.operands[n];
             if (operand.kind == Operand::Constant) continue;
-            annotate(operand.variable, shape, operand.kind != Operand::Variable);
-            if (operand.kind == Operand::IndexedByVariable)
-                annotate(operand.indexVariable, shape, false);
+            annotate(operand.variable, shape);
+            if (operand.kind == Operand::IndexedByVariable) annotate(operand.indexVariable, shape);
         }
     }
     if (walk.exhausted()) return forgetLayout(code);
