@@ -35,6 +35,12 @@ void ValueStack::loadCurrent() {
     } else {
         begin_ = free_ = end_ = nullptr;
     }
+    settleStop();
+}
+
+void ValueStack::settleStop() {
+    const std::size_t allowed = byteLimit_ - std::min(usedBytes_, byteLimit_);
+    stop_ = allowed < static_cast<std::size_t>(end_ - free_) ? free_ + allowed : end_;
 }
 
 Slot& ValueStack::pushSlow(const TypeRec& type) {

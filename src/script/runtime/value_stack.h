@@ -98,8 +98,13 @@ public:
     void clear();
 
     std::size_t count() const { return slots_.size(); }
-    // The most bytes the slots may take together; unlimited by default.
-    void setByteLimit(std::size_t limit) { byteLimit_ = limit; }
+    // The most bytes the slots may take together; unlimited by default. Not below what the
+    // slots take already.
+    void setByteLimit(std::size_t limit) {
+        assert(usedBytes_ <= limit);
+        byteLimit_ = limit;
+        settleStop();
+    }
     bool empty() const { return slots_.empty(); }
     // The slot at the index, or null when out of range.
     Slot* at(std::size_t index) const {
@@ -146,9 +151,7 @@ private:
     // null when there is no room, the byte limit would be passed or the entries must grow.
     // Growing them is left to pushSlow(), so that the inline path needs no registers saved.
     [[gnu::always_inline]] Slot* tryPlace(const TypeRec& type, std::size_t bytes) {
-        if (bytes > static_cast<std::size_t>(end_ - free_) ||
-            bytes > byteLimit_ - std::min(usedBytes_, byteLimit_) ||
-            slots_.size() == slots_.capacity())
+        if (bytes > static_cast<std::size_t>(stop_ - free_) || slots_.size() == slots_.capacity())
             return nullptr;
         auto* slot = new (free_) Slot(type, type.code);
         if (slots_.size() == slots_.capacity()) __builtin_unreachable();
@@ -163,6 +166,7 @@ private:
     // date only around the slow paths.
     void storeCurrent();
     void loadCurrent();
+    void settleStop();
     Slot& existing(std::ptrdiff_t index) const;
     void releaseSpareChunks();
 
@@ -172,6 +176,9 @@ private:
     std::byte* begin_ = nullptr;
     std::byte* free_ = nullptr;
     std::byte* end_ = nullptr;
+    // Where the inline pushes must stop: the chunk's end, or sooner where the byte limit would
+    // be passed. They move free_ and usedBytes_ together, which leaves it where it is.
+    std::byte* stop_ = nullptr;
     std::vector<Entry> slots_;
     std::size_t usedBytes_ = 0;
     std::size_t byteLimit_ = std::numeric_limits<std::size_t>::max();
