@@ -963,7 +963,16 @@ struct FastInstructions {
         exec.currentProc_ = instruction.callee;
         exec.instructionIndex_ = 0;
         in.code_ = instruction.callee->decoded.instructions.data();
-        return in.watching_ ? nullptr : in.code_;
+        return in.watching_ ? nullptr : runFromHere(in, *in.code_);
+    }
+
+    // Runs the instruction that a call or return goes on with from the handler's own indirect
+    // call, which the processor predicts from that call or return alone, unless it is a call or
+    // return itself: those go back to the loop, so that no chain of them nests.
+    [[gnu::always_inline]] static const Instruction* runFromHere(Interpreter& in,
+                                                                 const Instruction& instruction) {
+        if (instruction.opcode == opCall || instruction.opcode == opReturn) return &instruction;
+        return instruction.run(in, instruction);
     }
 
     // A return to a calling script procedure with no exception frames to look at; when a hook
@@ -993,7 +1002,7 @@ struct FastInstructions {
         exec.currentProc_ = caller;
         exec.instructionIndex_ = address.instruction;
         in.code_ = caller->decoded.instructions.data();
-        return in.watching_ ? nullptr : in.code_ + address.instruction;
+        return in.watching_ ? nullptr : runFromHere(in, in.code_[address.instruction]);
     }
 
     // The handler of an instruction that decoded whole, or null for the general one.

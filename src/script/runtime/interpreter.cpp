@@ -324,6 +324,8 @@ void Interpreter::loop() {
 // Each instruction after the hook, which sees where execution is. Script code the hook runs has
 // an interpreter of its own and leaves the procedure and position as it found them.
 void Interpreter::hookedLoop() {
+    // The hook sees every instruction: no handler may go on past the one it was called for.
+    watching_ = true;
     while (exec_.status_ == esRunning) {
         code_ = exec_.currentProc_->decoded.instructions.data();
         frame_ = currentFrame();

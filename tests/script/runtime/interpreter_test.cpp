@@ -171,6 +171,22 @@ TEST_F(InterpreterTest, StopEndsAnEndlessLoop) {
     EXPECT_EQ(exec.status(), esLoaded);
 }
 
+TEST_F(InterpreterTest, TheListenerHearsEveryInstructionAcrossCallsAndReturns) {
+    const std::uint32_t counter = program.global(s32);
+    Code inner;
+    inner.op(opInc, {global(counter)}).op(opReturn);
+    const std::uint32_t innerProc = program.proc(inner);
+    Code main;
+    main.call(innerProc).op(opInc, {global(counter)}).call(innerProc).op(opReturn);
+    std::vector<std::uint32_t> heard;
+    exec.setInstructionListener([&](Exec& e) { heard.push_back(e.currentPosition()); });
+    ASSERT_TRUE(run(main)) << error();
+    EXPECT_EQ(show(counter), "3");
+    // main's call, inner's inc and return, main's inc and call, inner again, main's return.
+    const std::vector<std::uint32_t> positions = {0, 0, 6, 5, 11, 0, 6, 16};
+    EXPECT_EQ(heard, positions);
+}
+
 TEST_F(InterpreterTest, PausedRunsContinueWhereTheyPaused) {
     const std::uint32_t counter = program.global(s32);
     Code code;
