@@ -375,11 +375,12 @@ TEST(DebugExec, RunningFreelyKeepsTheLocationALineListenerWouldSee) {
     main.call(probeProc).op(opReturn);
     program.setMain(program.proc(main, "!MAIN"));
 
-    const auto run = [&](bool listening) {
+    // The fixture itself: not every compiler lets a lambda capture a structured binding.
+    const auto run = [&counting, &debug](bool listening) {
         std::vector<std::string> seen;
         DebugExec exec;
         exec.addFunctionHandler("PROBE", &probe, reinterpret_cast<std::uintptr_t>(&seen));
-        EXPECT_TRUE(exec.loadProgram(program.build()));
+        EXPECT_TRUE(exec.loadProgram(counting.program.build()));
         exec.loadDebugInfo(debug.bytes());
         if (listening)
             exec.setOnSourceLine(
