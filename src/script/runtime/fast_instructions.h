@@ -868,6 +868,16 @@ struct FastInstructions {
         return next(in, instruction);
     }
 
+    // The bytes of the slots of whole numbers, Booleans, characters and pointers.
+    static constexpr std::size_t kSmallSlotBytes = 32;
+
+    // pushType of a type whose slot takes kSmallSlotBytes, chosen at load: no size to look up.
+    static const Instruction* pushSmallType(Interpreter& in, const Instruction& instruction) {
+        if (!in.exec_.callStack_.tryPushOf<kSmallSlotBytes>(*instruction.type))
+            pushSlotSlowly(in, instruction, *instruction.type);
+        return next(in, instruction);
+    }
+
     [[gnu::always_inline]] static const Instruction* push(Interpreter& in,
                                                           const Instruction& instruction) {
         Place source;

@@ -21,6 +21,17 @@ bool isJump(std::uint8_t opcode) {
     return layout && std::strchr(layout, 'j');
 }
 
+// A pushType that runs alone and whose slot size is the common one gets the handler made for
+// that size.
+void chooseSizedPushes(DecodedCode& code) {
+    for (Instruction& instruction : code.instructions) {
+        if (instruction.fused == FastInstructions::pushType && instruction.type &&
+            instruction.type->laidOut &&
+            ValueStack::slotBytes(*instruction.type) == FastInstructions::kSmallSlotBytes)
+            instruction.fused = instruction.run = FastInstructions::pushSmallType;
+    }
+}
+
 }  // namespace
 
 void Interpreter::selectHandlers(DecodedCode& code, std::string_view declaration,
@@ -49,6 +60,7 @@ void Interpreter::selectHandlers(DecodedCode& code, std::string_view declaration
     fuseInstructions(code);
     chooseOperandFormHandlers(code);
     joinLabelLists(code);
+    chooseSizedPushes(code);
 }
 
 }  // namespace tarn::script::runtime

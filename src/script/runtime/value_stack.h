@@ -55,6 +55,14 @@ public:
             std::memset(slot->data(), 0, 64);
         return slot;
     }
+    // tryPush() of a type whose slot takes `bytes`, known where it is called.
+    template <std::size_t bytes>
+    [[gnu::always_inline]] Slot* tryPushOf(const TypeRec& type) {
+        assert(type.laidOut && slotBytes(type) == bytes);
+        Slot* slot = tryPlace(type, bytes);
+        if (slot) std::memset(slot->data(), 0, bytes - Slot::kHeaderSize);
+        return slot;
+    }
     // tryPush() of a plain type whose size is known where it is called, for a value that the
     // caller then writes whole: nothing is cleared.
     template <std::size_t valueSize>
