@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "script/runtime/fast_instructions.h"
@@ -115,13 +114,19 @@ LabelList makeList(const std::vector<std::int32_t>& constants, const Instruction
 
 void joinLabelLists(DecodedCode& code) {
     // Lists may overlap: a jump into a list's middle starts a shorter one there.
-    std::vector<std::pair<Instruction*, std::uint8_t>> heads;
+    struct Head {
+        Instruction* first;
+        std::uint8_t count;
+        Handler handler;
+    };
+    std::vector<Head> heads;
     std::vector<std::int32_t> constants;
     for (Instruction& first : code.instructions) {
         if (first.fusedCount != kLinkLength || first.chosen != F::pushType ||
-            first.following->opcode != opCompare ||
-            !listHandler(F::formOf(first.following->operands[2])))
+            first.following->opcode != opCompare)
             continue;
+        const Handler handler = listHandler(F::formOf(first.following->operands[2]));
+        if (!handler) continue;
         constants.clear();
         const Instruction* link = &first;
         while (constants.size() < kMostLinks && isLink(*link, first)) {
@@ -129,15 +134,15 @@ void joinLabelLists(DecodedCode& code) {
             link = link->following->following->following->following;
         }
         if (constants.size() < 2) continue;
-        heads.emplace_back(&first, static_cast<std::uint8_t>(constants.size() * kLinkLength));
+        heads.push_back(
+            {&first, static_cast<std::uint8_t>(constants.size() * kLinkLength), handler});
         code.labelLists.push_back(makeList(constants, link));
     }
     for (std::size_t list = 0; list < heads.size(); ++list) {
         Instruction& first = *heads[list].first;
-        Instruction& compare = code.instructions[first.next];
-        compare.labelList = &code.labelLists[list];
-        first.fusedCount = heads[list].second;
-        first.fused = first.run = listHandler(F::formOf(compare.operands[2]));
+        code.instructions[first.next].labelList = &code.labelLists[list];
+        first.fusedCount = heads[list].count;
+        first.fused = first.run = heads[list].handler;
     }
 }
 

@@ -40,20 +40,19 @@ public:
     [[gnu::always_inline]] Slot* tryPush(const TypeRec& type) {
         assert(type.laidOut && "a slot of a type whose layout was never computed");
         if (type.size > kInlineValueBytes) return nullptr;
-        const std::size_t bytes = slotBytes(type);
-        Slot* slot = tryPlace(type, bytes);
-        if (!slot) return nullptr;
         // The slot's whole value area is cleared, in stores of a fixed size.
-        const std::size_t valueBytes = bytes - Slot::kHeaderSize;
-        if (valueBytes == 16)
-            std::memset(slot->data(), 0, 16);
-        else if (valueBytes == 32)
-            std::memset(slot->data(), 0, 32);
-        else if (valueBytes == 48)
-            std::memset(slot->data(), 0, 48);
-        else if (valueBytes == 64)
-            std::memset(slot->data(), 0, 64);
-        return slot;
+        switch (slotBytes(type)) {
+            case 16:
+                return tryPushOf<16>(type);
+            case 32:
+                return tryPushOf<32>(type);
+            case 48:
+                return tryPushOf<48>(type);
+            case 64:
+                return tryPushOf<64>(type);
+            default:
+                return tryPushOf<Slot::kHeaderSize + kInlineValueBytes>(type);
+        }
     }
     // tryPush() of a type whose slot takes `bytes`, known where it is called.
     template <std::size_t bytes>
