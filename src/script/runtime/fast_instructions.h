@@ -453,11 +453,18 @@ struct FastInstructions {
     // The record in the array of a parameter by reference that setPointer names, when the
     // argument is an array of the type its declaration gives and the frame is in place (see
     // Instruction::declaredArray); false for anything else.
+    // The temporary it sets must also be about to be the new top slot, with room for it where
+    // the inline pushes go: its slot is a pointer's, as the frame layout found.
     [[gnu::always_inline]] static bool declaredElement(Interpreter& in,
                                                        const Instruction& setPointer, Place& out) {
         const TypeRec* array = setPointer.declaredArray;
         std::byte* frame = in.frame_;
         if (!array || !frame) return false;
+        const ValueStack& stack = in.exec_.callStack_;
+        if (frame + setPointer.operands[0].variable.frameOffset - Slot::kHeaderSize !=
+                stack.nextSlot() ||
+            !stack.fitsInline(ValueStack::slotBytesFor(sizeof(PointerValue))))
+            return false;
         const Operand& source = setPointer.operands[1];
         const auto& pointer = as<PointerValue>(inFrame(in, frame, source.variable, tcPointer));
         if (pointer.type != array || !pointer.data) return false;
@@ -745,25 +752,38 @@ struct FastInstructions {
     // element: when the temporary would be the new top slot and there is room for it, the
     // instruction takes the elements straight from the target, which leaves everything as the
     // four instructions would. False, with nothing done, when it cannot.
+    // The common case first: a declared array's record (see declaredElement()). The
+    // instruction after the run, or null, with nothing done, when it cannot.
+    template <Attempt attempt>
+    [[gnu::always_inline]] static const Instruction* declaredPointerTemporary(
+        Interpreter& in, const Instruction& push) {
+        const Instruction& setPointer = *push.following;
+        const Instruction& user = *setPointer.following;
+        assert(!setPointer.declaredArray ||
+               ValueStack::slotBytes(*push.type) == ValueStack::slotBytesFor(sizeof(PointerValue)));
+        StandIn standIn{setPointer.operands[0].variable.index, {}, true};
+        if (!declaredElement(in, setPointer, standIn.target) || !attempt(in, user, &standIn))
+            return nullptr;
+        return user.following->following;
+    }
+
+    // The same for any target, when the run did not take the common case.
     template <Attempt attempt>
     [[gnu::always_inline]] static bool pointerTemporaryShortcut(Interpreter& in,
                                                                 const Instruction& push,
                                                                 const Instruction*& reached) {
         const Instruction& setPointer = *push.following;
         const Instruction& user = *setPointer.following;
-        const Instruction& pop = *user.following;
         StandIn standIn{setPointer.operands[0].variable.index, {}};
         const Operand& source = setPointer.operands[1];
-        if (!temporaryWouldFit(in, setPointer.operands[0].variable, *push.type)) return false;
-        standIn.wholeFields = declaredElement(in, setPointer, standIn.target);
-        if (!standIn.wholeFields &&
+        if (!temporaryWouldFit(in, setPointer.operands[0].variable, *push.type) ||
             !(writable(source) &&
               ((isLocalElement(source) && localElement(in, source, standIn.target)) ||
                place(in, source, false, standIn.target))))
             return false;
         if (standIn.target.code == tcPointer && !follow(standIn.target)) return false;
         if (!attempt(in, user, &standIn)) return false;
-        reached = pop.following;
+        reached = user.following->following;
         return true;
     }
 

@@ -298,9 +298,9 @@ bool readsWholeFields(const Instruction& user, std::int32_t temporary, const Typ
 }
 
 // Gives each setPointer to a record in an array that a parameter by reference holds, indexed by
-// a whole-number local of the layout, the array type the declaration promises
-// (Instruction::declaredArray), when the instruction that follows reads only whole-number
-// fields of the record through the pointer.
+// a whole-number local of the layout into a pointer temporary of the layout, the array type the
+// declaration promises (Instruction::declaredArray), when the instruction that follows reads
+// only whole-number fields of the record through the pointer.
 void noteDeclaredArrays(DecodedCode& code, const std::vector<DeclaredSlot>& declared) {
     for (Instruction& setPointer : code.instructions) {
         if (setPointer.opcode != opSetPointer || setPointer.decodeError != ErNoError ||
@@ -308,7 +308,8 @@ void noteDeclaredArrays(DecodedCode& code, const std::vector<DeclaredSlot>& decl
             continue;
         const Operand& source = setPointer.operands[1];
         if (source.kind != Operand::IndexedByVariable || source.variable.frameCode != tcPointer ||
-            source.indexVariable.frameCode != tcS32 || source.variable.index >= 0)
+            source.indexVariable.frameCode != tcS32 || source.variable.index >= 0 ||
+            setPointer.operands[0].variable.frameCode != tcPointer)
             continue;
         const std::size_t k = std::size_t(-std::int64_t(source.variable.index)) - 1;
         const TypeRec* array = k < declared.size() ? declared[k].referenced : nullptr;

@@ -41,12 +41,21 @@ const Instruction* combine(Interpreter& interpreter, const Instruction& push) {
 }
 
 // An element reached through a pointer temporary (pushType, setPointer, a use, pop), by its
-// shortcut when it can.
+// shortcut for any target when it can.
 template <F::Attempt attempt, Handler alone>
-const Instruction* throughPointer(Interpreter& interpreter, const Instruction& push) {
+[[gnu::noinline]] const Instruction* throughAnyPointer(Interpreter& interpreter,
+                                                       const Instruction& push) {
     const Instruction* reached;
     if (F::pointerTemporaryShortcut<attempt>(interpreter, push, reached)) return reached;
     return run<F::pushType, F::setPointer, alone, F::pop>(interpreter, push);
+}
+
+// The same, by the common case first, which then needs no registers saved.
+template <F::Attempt attempt, Handler alone>
+const Instruction* throughPointer(Interpreter& interpreter, const Instruction& push) {
+    if (const Instruction* reached = F::declaredPointerTemporary<attempt>(interpreter, push))
+        return reached;
+    return throughAnyPointer<attempt, alone>(interpreter, push);
 }
 
 }  // namespace tarn::script::runtime::runs

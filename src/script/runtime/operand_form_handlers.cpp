@@ -85,7 +85,8 @@ template <std::uint8_t test, Form left, Form right>
 }
 
 template <Form destination, Form source>
-bool assignWhole(Interpreter& in, const Instruction& instruction, const F::StandIn* standIn) {
+[[gnu::always_inline]] inline bool assignWhole(Interpreter& in, const Instruction& instruction,
+                                               const F::StandIn* standIn) {
     std::int32_t* target = F::wholeNumber<destination>(in, instruction.operands[0], standIn);
     const std::int32_t* value = F::wholeNumber<source>(in, instruction.operands[1], standIn);
     if (!target || !value) return false;
@@ -203,10 +204,17 @@ const Instruction* combine(Interpreter& in, const Instruction& push) {
 // A run through a pointer temporary by the part made for its operands, else by the run it
 // replaced.
 template <F::Attempt attempt, Handler generic>
-const Instruction* throughPointer(Interpreter& in, const Instruction& push) {
+[[gnu::noinline]] const Instruction* throughAnyPointer(Interpreter& in, const Instruction& push) {
     const Instruction* reached;
     if (F::pointerTemporaryShortcut<attempt>(in, push, reached)) return reached;
-    return replaced<generic>(in, push);
+    return generic(in, push);
+}
+
+// The same, by the common case first, which then needs no registers saved.
+template <F::Attempt attempt, Handler generic>
+const Instruction* throughPointer(Interpreter& in, const Instruction& push) {
+    if (const Instruction* reached = F::declaredPointerTemporary<attempt>(in, push)) return reached;
+    return throughAnyPointer<attempt, generic>(in, push);
 }
 
 // In the order they are tried: a local of the frame layout before any local.

@@ -68,12 +68,16 @@ public:
     [[gnu::always_inline]] Slot* tryPushToFill(const TypeRec& type) {
         static_assert(valueSize <= kInlineValueBytes);
         assert(type.laidOut && type.size == valueSize && !type.managed);
-        return tryPlace(type, (Slot::kHeaderSize + valueSize + alignof(Slot) - 1) / alignof(Slot) *
-                                  alignof(Slot));
+        return tryPlace(type, slotBytesFor(valueSize));
     }
     // The bytes a slot of the type takes, header included.
-    static std::size_t slotBytes(const TypeRec& type) {
-        return (Slot::kHeaderSize + type.size + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
+    static std::size_t slotBytes(const TypeRec& type) { return slotBytesFor(type.size); }
+    static constexpr std::size_t slotBytesFor(std::size_t valueSize) {
+        return (Slot::kHeaderSize + valueSize + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
+    }
+    // Whether the inline pushes have room for `bytes` more, within the byte limit.
+    bool fitsInline(std::size_t bytes) const {
+        return bytes <= static_cast<std::size_t>(stop_ - free_);
     }
     // Where the next slot goes when it fits in the current chunk.
     const std::byte* nextSlot() const { return free_; }
