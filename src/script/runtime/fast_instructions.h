@@ -791,6 +791,13 @@ struct FastInstructions {
     // way.
     [[gnu::always_inline]] static bool condition(Interpreter& in, const Instruction& instruction,
                                                  bool& value) {
+        // A Boolean local of the frame layout, the common case, is read where it lies.
+        const Operand& known = instruction.operands[0];
+        if (known.variable.frameCode == tcU8 && isPlainLocal(known) && in.frame_) {
+            value = *static_cast<const std::uint8_t*>(
+                        inFrame(in, in.frame_, known.variable, tcU8)) != 0;
+            return true;
+        }
         Place operand;
         if (!place(in, instruction.operands[0], true, operand) || !isSmallIntegerCode(operand.code))
             return false;
@@ -932,6 +939,15 @@ struct FastInstructions {
 
     [[gnu::always_inline]] static const Instruction* pop(Interpreter& in,
                                                          const Instruction& instruction) {
+        // A slot of the frame in place, as the layout found it, needs no lookup.
+        const VariableRef& known = instruction.operands[0].variable;
+        if (std::byte* frame = in.frame_; frame && known.frameCode != tcReturnAddress) {
+            auto* slot = Slot::fromData(inFrame(in, frame, known, known.frameCode));
+            if (known.frameCode != tcPointer || !as<PointerValue>(slot->data()).owned) {
+                in.exec_.callStack_.dropFrameTop(slot);
+                return next(in, instruction);
+            }
+        }
         const Slot* top = in.exec_.callStack_.top();
         if (!top || top->code() == tcReturnAddress) return Interpreter::general(in, instruction);
         const TypeRec& type = top->type();
@@ -967,13 +983,28 @@ struct FastInstructions {
         Exec& exec = in.exec_;
         if (!instruction.callee || exec.callDepth_ >= Exec::kMaxCallDepth)
             return Interpreter::general(in, instruction);
-        const std::uint32_t position = instruction.following->position;
         // Pushed right after the top slot unless it had to go to other memory.
         Slot* pushed =
             exec.callStack_.tryPushToFill<sizeof(ReturnAddress)>(exec.returnAddressType_);
+        // The common case: the arguments are where the layouts of both procedures say, with
+        // room for the whole frame after them. Anything else is looked at out of line, so that
+        // this path saves no registers.
+        if (!pushed) return enterLookingAtArguments(in, instruction, nullptr);
+        const DecodedCode& callee = instruction.callee->decoded;
+        if (callee.frameBytes > exec.callStack_.roomAfterTop() ||
+            !(callee.parameterSlots.empty() || (in.frame_ && instruction.argumentsInFrame)))
+            return enterLookingAtArguments(in, instruction, pushed);
+        return enter(in, instruction, *pushed, true);
+    }
+
+    // The rest of call() for any other case; `pushed` is its return address slot when that
+    // adjoins the top slot, else null and not pushed yet.
+    [[gnu::noinline]] static const Instruction* enterLookingAtArguments(
+        Interpreter& in, const Instruction& instruction, Slot* pushed) {
+        Exec& exec = in.exec_;
         const bool adjoining = pushed != nullptr;
-        if (!pushed) pushed = &pushSlotSlowly(in, instruction, exec.returnAddressType_);
-        Slot& returnSlot = *pushed;
+        Slot& returnSlot =
+            adjoining ? *pushed : pushSlotSlowly(in, instruction, exec.returnAddressType_);
         // With room for the whole frame right after the return address, the frame's slots lie
         // at the offsets of its layout until the call returns.
         const DecodedCode& callee = instruction.callee->decoded;
@@ -981,6 +1012,16 @@ struct FastInstructions {
         if (direct && !callee.parameterSlots.empty())
             direct = (adjoining && in.frame_ && instruction.argumentsInFrame) ||
                      parametersInPlace(callee, exec.callStack_, returnSlot);
+        return enter(in, instruction, returnSlot, direct);
+    }
+
+    // Enters the called procedure once its return address slot is pushed; `direct` when its
+    // frame layout is in place after it.
+    [[gnu::always_inline]] static const Instruction* enter(Interpreter& in,
+                                                           const Instruction& instruction,
+                                                           Slot& returnSlot, bool direct) {
+        Exec& exec = in.exec_;
+        const std::uint32_t position = instruction.following->position;
         as<ReturnAddress>(returnSlot.data()) = {.proc = exec.currentProc_,
                                                 .callerFrame = in.frame_,
                                                 .position = position,
@@ -1012,19 +1053,38 @@ struct FastInstructions {
         Exec& exec = in.exec_;
         if (!exec.handlers_.empty() || exec.stackBase_ == Exec::kNone)
             return Interpreter::general(in, instruction);
-        // A laid-out frame starts at its return address.
+        // The common case: a laid-out frame, which starts at its return address, all of whose
+        // other slots the procedure popped. Anything else is looked at out of line, so that this
+        // path saves no registers.
+        const auto* returnSlot = reinterpret_cast<const Slot*>(in.frame_);
+        if (!returnSlot || exec.callStack_.count() != exec.stackBase_ + 1)
+            return leaveLookingAtStack(in, instruction);
+        if (returnSlot->code() != tcReturnAddress) return Interpreter::general(in, instruction);
+        const ReturnAddress address = *static_cast<const ReturnAddress*>(returnSlot->data());
+        if (!address.proc) return Interpreter::general(in, instruction);
+        if (!exec.callStack_.tryDropTop()) return leaveLookingAtStack(in, instruction);
+        return leave(in, address);
+    }
+
+    // The rest of ret() for any other case.
+    [[gnu::noinline]] static const Instruction* leaveLookingAtStack(
+        Interpreter& in, const Instruction& instruction) {
+        Exec& exec = in.exec_;
         const Slot* returnSlot = in.frame_ ? reinterpret_cast<const Slot*>(in.frame_)
                                            : exec.callStack_.at(exec.stackBase_);
         if (!returnSlot || returnSlot->code() != tcReturnAddress)
             return Interpreter::general(in, instruction);
         const ReturnAddress address = *static_cast<const ReturnAddress*>(returnSlot->data());
         if (!address.proc) return Interpreter::general(in, instruction);
+        exec.callStack_.popTo(exec.stackBase_);
+        return leave(in, address);
+    }
+
+    // Goes back to the calling script procedure once the return address slot is popped.
+    [[gnu::always_inline]] static const Instruction* leave(Interpreter& in,
+                                                           const ReturnAddress& address) {
+        Exec& exec = in.exec_;
         exec.exitTarget_ = Exec::kNone;
-        // Usually the procedure popped all it pushed and only the return address is left.
-        if (exec.callStack_.count() == exec.stackBase_ + 1)
-            exec.callStack_.dropTop();
-        else
-            exec.callStack_.popTo(exec.stackBase_);
         exec.stackBase_ = address.stackBase;
         in.frame_ = address.callerFrame;
         --exec.callDepth_;

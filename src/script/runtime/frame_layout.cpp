@@ -275,11 +275,14 @@ namespace {
 
 void forgetLayout(DecodedCode& code) {
     code.frameBytes = DecodedCode::kNoFrameLayout;
-    for (Instruction& instruction : code.instructions)
+    for (Instruction& instruction : code.instructions) {
         for (std::uint8_t n = 0; n < instruction.operandCount; ++n) {
             instruction.operands[n].variable.frameCode = tcReturnAddress;
             instruction.operands[n].indexVariable.frameCode = tcReturnAddress;
         }
+        if (instruction.opcode == opPop)
+            instruction.operands[0].variable.frameCode = tcReturnAddress;
+    }
 }
 
 // Whether every record field of the pointer temporary that `user` reads is a 32-bit signed
@@ -379,6 +382,14 @@ void layOutFrame(DecodedCode& code, std::string_view declaration, const Exec& ex
             if (operand.kind == Operand::Constant) continue;
             annotate(operand.variable, shape);
             if (operand.kind == Operand::IndexedByVariable) annotate(operand.indexVariable, shape);
+        }
+        if (instruction.opcode == opPop && shape != kEmpty) {
+            // The slot it removes, when that releases nothing or is a pointer (which may own).
+            const TypeRec* type = walk.slot(shape).type;
+            VariableRef& top = instruction.operands[0].variable;
+            top = {VariableRef::Local, tcReturnAddress, 0,
+                   static_cast<std::int32_t>(walk.height(shape))};
+            if (type && (!type->managed || type->code == tcPointer)) annotate(top, shape);
         }
     }
     if (walk.exhausted()) return forgetLayout(code);

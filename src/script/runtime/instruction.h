@@ -96,6 +96,8 @@ struct Instruction {
         const TypeRec* declaredArray;
     };
     union {
+        // opPop, which has none: operands[0].variable is the slot it removes, when the frame
+        // layout knows it and it releases nothing, or is a pointer.
         std::array<Operand, 3> operands;
         // opPushHandler: finally, except, second finally, end, as absolute positions.
         std::array<std::uint32_t, 4> handler;

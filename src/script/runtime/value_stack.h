@@ -95,12 +95,27 @@ public:
     }
     // Removes the top slot of a non-empty stack, whose value holds nothing to release.
     [[gnu::always_inline]] void dropTop() {
+        if (!tryDropTop()) popSlow();
+    }
+    // dropTop() when it is done inline: false, with nothing done, when not.
+    [[gnu::always_inline]] bool tryDropTop() {
         const Entry entry = slots_.back();
         auto* start = reinterpret_cast<std::byte*>(entry.slot);
         // The first slot of a chunk may leave the free space to an earlier one.
-        if (entry.chunk != current_ || start == begin_) return popSlow();
+        if (entry.chunk != current_ || start == begin_) return false;
         slots_.pop_back();
         // The top slot of the current chunk ends where its free space begins.
+        usedBytes_ -= static_cast<std::size_t>(free_ - start);
+        free_ = start;
+        return true;
+    }
+    // dropTop() of a top slot the caller has found: a slot of a frame whose slots all lie in
+    // the current chunk after another one.
+    [[gnu::always_inline]] void dropFrameTop(Slot* slot) {
+        auto* start = reinterpret_cast<std::byte*>(slot);
+        assert(!slots_.empty() && slots_.back().slot == slot && slots_.back().chunk == current_ &&
+               start != begin_);
+        slots_.pop_back();
         usedBytes_ -= static_cast<std::size_t>(free_ - start);
         free_ = start;
     }
