@@ -463,7 +463,7 @@ struct FastInstructions {
         const ValueStack& stack = in.exec_.callStack_;
         if (frame + setPointer.operands[0].variable.frameOffset - Slot::kHeaderSize !=
                 stack.nextSlot() ||
-            !stack.fitsInline(ValueStack::slotBytesFor(sizeof(PointerValue))))
+            !stack.fitsInline(kPointerSlotBytes))
             return false;
         const Operand& source = setPointer.operands[1];
         const auto& pointer = as<PointerValue>(inFrame(in, frame, source.variable, tcPointer));
@@ -759,8 +759,7 @@ struct FastInstructions {
         Interpreter& in, const Instruction& push) {
         const Instruction& setPointer = *push.following;
         const Instruction& user = *setPointer.following;
-        assert(!setPointer.declaredArray ||
-               ValueStack::slotBytes(*push.type) == ValueStack::slotBytesFor(sizeof(PointerValue)));
+        assert(!setPointer.declaredArray || ValueStack::slotBytes(*push.type) == kPointerSlotBytes);
         StandIn standIn{setPointer.operands[0].variable.index, {}, true};
         if (!declaredElement(in, setPointer, standIn.target) || !attempt(in, user, &standIn))
             return nullptr;
@@ -895,8 +894,9 @@ struct FastInstructions {
         return next(in, instruction);
     }
 
-    // The bytes of the slots of whole numbers, Booleans, characters and pointers.
+    // The bytes of the slots of whole numbers, Booleans and characters.
     static constexpr std::size_t kSmallSlotBytes = 32;
+    static constexpr std::size_t kPointerSlotBytes = ValueStack::slotBytesFor(sizeof(PointerValue));
 
     // pushType of a type whose slot takes kSmallSlotBytes, chosen at load: no size to look up.
     static const Instruction* pushSmallType(Interpreter& in, const Instruction& instruction) {
@@ -934,7 +934,10 @@ struct FastInstructions {
             const auto& inner = as<PointerValue>(target.data);
             pointer = {inner.data, inner.type, false};
         }
-        as<PointerValue>(pushSlot(in, instruction, *in.exec_.pointerType_).data()) = pointer;
+        const TypeRec& type = *in.exec_.pointerType_;
+        Slot* slot = in.exec_.callStack_.tryPushOf<kPointerSlotBytes>(type);
+        if (!slot) slot = &pushSlotSlowly(in, instruction, type);
+        as<PointerValue>(slot->data()) = pointer;
     }
 
     [[gnu::always_inline]] static const Instruction* pop(Interpreter& in,
