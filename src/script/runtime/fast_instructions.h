@@ -206,7 +206,8 @@ struct FastInstructions {
         std::int32_t index;
         Place target;
         // Whether the target's fields that the run reads were found at load to be 32-bit
-        // signed whole numbers of its record type (see Instruction::declaredArray).
+        // signed whole numbers of its record type, at the offsets their operands give (see
+        // Instruction::declaredArray).
         bool wholeFields = false;
     };
 
@@ -311,7 +312,7 @@ struct FastInstructions {
             const TypeRec& type = *record.type;
             const std::uint32_t number = operand.elementNumber;
             if (standIn->wholeFields)
-                return reinterpret_cast<std::int32_t*>(record.data + type.fieldOffsets[number]);
+                return reinterpret_cast<std::int32_t*>(record.data + operand.fieldOffset);
             if (record.code != tcRecord) return nullptr;
             if (number >= type.fieldTypes.size() || type.fieldTypes[number]->code != tcS32)
                 return nullptr;

@@ -286,16 +286,26 @@ void forgetLayout(DecodedCode& code) {
 }
 
 // Whether every record field of the pointer temporary that `user` reads is a 32-bit signed
-// whole number of `record`.
-bool readsWholeFields(const Instruction& user, std::int32_t temporary, const TypeRec& record) {
+// whole number of `record`; each such operand then gets the field's offset
+// (Operand::fieldOffset).
+bool readsWholeFields(Instruction& user, std::int32_t temporary, const TypeRec& record) {
+    const auto isField = [&](const Operand& operand) {
+        return operand.kind == Operand::IndexedByNumber &&
+               operand.variable.scope == VariableRef::Local && operand.variable.index == temporary;
+    };
     for (std::uint8_t n = 0; n < user.operandCount; ++n) {
         const Operand& operand = user.operands[n];
-        if (operand.kind != Operand::IndexedByNumber ||
-            operand.variable.scope != VariableRef::Local || operand.variable.index != temporary)
-            continue;
+        if (!isField(operand)) continue;
         if (operand.elementNumber >= record.fieldTypes.size() ||
-            record.fieldTypes[operand.elementNumber]->code != tcS32)
+            record.fieldTypes[operand.elementNumber]->code != tcS32 ||
+            record.fieldOffsets[operand.elementNumber] > std::numeric_limits<std::uint16_t>::max())
             return false;
+    }
+    for (std::uint8_t n = 0; n < user.operandCount; ++n) {
+        Operand& operand = user.operands[n];
+        if (isField(operand))
+            operand.fieldOffset =
+                static_cast<std::uint16_t>(record.fieldOffsets[operand.elementNumber]);
     }
     return true;
 }

@@ -35,6 +35,9 @@ static_assert(sizeof(VariableRef) == 8, "the frame fields fill what was padding"
 struct Operand {
     enum Kind : std::uint8_t { Variable, Constant, IndexedByNumber, IndexedByVariable };
     Kind kind;
+    // IndexedByNumber of the pointer temporary that a setPointer with a declared array sets, in
+    // the instruction after it: the field's byte offset in the record (see frame_layout.h).
+    std::uint16_t fieldOffset;
     VariableRef variable;         // the variable, or the base of an indexed operand
     VariableRef indexVariable;    // IndexedByVariable: the variable holding the element number
     std::uint32_t elementNumber;  // IndexedByNumber
