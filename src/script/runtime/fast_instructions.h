@@ -188,16 +188,15 @@ struct FastInstructions {
 
     // Whether a temporary of the type pushed now would be the local `ref` and would fit: then
     // a run may do without it. Where the frame layout is in place, the local's offset says
-    // where it is.
+    // where it is, and the frame's room in the chunk where it would go.
     [[gnu::always_inline]] static bool temporaryWouldFit(Interpreter& in, const VariableRef& ref,
                                                          const TypeRec& type) {
-        const Exec& exec = in.exec_;
-        const bool isNext =
-            ref.frameCode != tcReturnAddress && in.frame_
-                ? in.frame_ + ref.frameOffset - Slot::kHeaderSize == exec.callStack_.nextSlot()
-                : exec.stackBase_ + static_cast<std::uint32_t>(ref.index) ==
-                      exec.callStack_.count();
-        return isNext && exec.callStack_.hasRoomFor(type);
+        const ValueStack& stack = in.exec_.callStack_;
+        if (ref.frameCode != tcReturnAddress && in.frame_)
+            return in.frame_ + ref.frameOffset - Slot::kHeaderSize == stack.nextSlot() &&
+                   stack.fitsInline(ValueStack::slotBytes(type));
+        return in.exec_.stackBase_ + static_cast<std::uint32_t>(ref.index) == stack.count() &&
+               stack.hasRoomFor(type);
     }
 
     // A pointer temporary that is never pushed: the local `index` would hold a pointer to
