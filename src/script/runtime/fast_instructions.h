@@ -451,10 +451,9 @@ struct FastInstructions {
     }
 
     // The record in the array of a parameter by reference that setPointer names, when the
-    // argument is an array of the type its declaration gives and the frame is in place (see
-    // Instruction::declaredArray); false for anything else.
-    // The temporary it sets must also be about to be the new top slot, with room for it where
-    // the inline pushes go: its slot is a pointer's, as the frame layout found.
+    // argument is an array of the type its declaration gives, the frame is in place (see
+    // Instruction::declaredArray) and the pointer temporary it sets would be the new top slot,
+    // with room for it where the inline pushes go; false for anything else.
     [[gnu::always_inline]] static bool declaredElement(Interpreter& in,
                                                        const Instruction& setPointer, Place& out) {
         const TypeRec* array = setPointer.declaredArray;
@@ -751,9 +750,9 @@ struct FastInstructions {
     // uses elements of the pointer's target, pop), as the compiler writes each field of an array
     // element: when the temporary would be the new top slot and there is room for it, the
     // instruction takes the elements straight from the target, which leaves everything as the
-    // four instructions would. False, with nothing done, when it cannot.
-    // The common case first: a declared array's record (see declaredElement()). The
-    // instruction after the run, or null, with nothing done, when it cannot.
+    // four instructions would. This is the common case, a declared array's record (see
+    // declaredElement()): the instruction after the run, or null, with nothing done, when it
+    // cannot.
     template <Attempt attempt>
     [[gnu::always_inline]] static const Instruction* declaredPointerTemporary(
         Interpreter& in, const Instruction& push) {
@@ -766,7 +765,8 @@ struct FastInstructions {
         return user.following->following;
     }
 
-    // The same for any target, when the run did not take the common case.
+    // The same for any target, when the run did not take the common case: false, with nothing
+    // done, when it cannot.
     template <Attempt attempt>
     [[gnu::always_inline]] static bool pointerTemporaryShortcut(Interpreter& in,
                                                                 const Instruction& push,
@@ -947,7 +947,7 @@ struct FastInstructions {
         if (std::byte* frame = in.frame_; frame && known.frameCode != tcReturnAddress) {
             auto* slot = Slot::fromData(inFrame(in, frame, known, known.frameCode));
             if (known.frameCode != tcPointer || !as<PointerValue>(slot->data()).owned) {
-                in.exec_.callStack_.dropFrameTop(slot);
+                in.exec_.callStack_.dropTopInChunk(slot);
                 return next(in, instruction);
             }
         }

@@ -103,19 +103,17 @@ public:
         auto* start = reinterpret_cast<std::byte*>(entry.slot);
         // The first slot of a chunk may leave the free space to an earlier one.
         if (entry.chunk != current_ || start == begin_) return false;
-        slots_.pop_back();
-        // The top slot of the current chunk ends where its free space begins.
-        usedBytes_ -= static_cast<std::size_t>(free_ - start);
-        free_ = start;
+        dropTopInChunk(entry.slot);
         return true;
     }
-    // dropTop() of a top slot the caller has found: a slot of a frame whose slots all lie in
-    // the current chunk after another one.
-    [[gnu::always_inline]] void dropFrameTop(Slot* slot) {
+    // dropTop() of a top slot the caller has found in the current chunk after another slot, as
+    // a frame's slots lie after its return address.
+    [[gnu::always_inline]] void dropTopInChunk(Slot* slot) {
         auto* start = reinterpret_cast<std::byte*>(slot);
         assert(!slots_.empty() && slots_.back().slot == slot && slots_.back().chunk == current_ &&
                start != begin_);
         slots_.pop_back();
+        // The top slot of the current chunk ends where its free space begins.
         usedBytes_ -= static_cast<std::size_t>(free_ - start);
         free_ = start;
     }
