@@ -193,10 +193,18 @@ struct FastInstructions {
                                                          const TypeRec& type) {
         const ValueStack& stack = in.exec_.callStack_;
         if (ref.frameCode != tcReturnAddress && in.frame_)
-            return in.frame_ + ref.frameOffset - Slot::kHeaderSize == stack.nextSlot() &&
-                   stack.fitsInline(ValueStack::slotBytes(type));
+            return frameTemporaryWouldFit(in, in.frame_, ref, ValueStack::slotBytes(type));
         return in.exec_.stackBase_ + static_cast<std::uint32_t>(ref.index) == stack.count() &&
                stack.hasRoomFor(type);
+    }
+
+    // The same for a local of the frame in place, whose slot would take `bytes`.
+    [[gnu::always_inline]] static bool frameTemporaryWouldFit(Interpreter& in, std::byte* frame,
+                                                              const VariableRef& ref,
+                                                              std::size_t bytes) {
+        const ValueStack& stack = in.exec_.callStack_;
+        return frame + ref.frameOffset - Slot::kHeaderSize == stack.nextSlot() &&
+               stack.fitsInline(bytes);
     }
 
     // A pointer temporary that is never pushed: the local `index` would hold a pointer to
@@ -459,10 +467,7 @@ struct FastInstructions {
         const TypeRec* array = setPointer.declaredArray;
         std::byte* frame = in.frame_;
         if (!array || !frame) return false;
-        const ValueStack& stack = in.exec_.callStack_;
-        if (frame + setPointer.operands[0].variable.frameOffset - Slot::kHeaderSize !=
-                stack.nextSlot() ||
-            !stack.fitsInline(kPointerSlotBytes))
+        if (!frameTemporaryWouldFit(in, frame, setPointer.operands[0].variable, kPointerSlotBytes))
             return false;
         const Operand& source = setPointer.operands[1];
         const auto& pointer = as<PointerValue>(inFrame(in, frame, source.variable, tcPointer));

@@ -39,14 +39,14 @@ void ValueStack::loadCurrent() {
 }
 
 void ValueStack::settleStop() {
-    const std::size_t allowed = byteLimit_ - std::min(usedBytes_, byteLimit_);
+    const std::size_t allowed = bytesAllowed();
     stop_ = allowed < static_cast<std::size_t>(end_ - free_) ? free_ + allowed : end_;
 }
 
 Slot& ValueStack::pushSlow(const TypeRec& type) {
     assert(type.laidOut && "a slot of a type whose layout was never computed");
     const std::size_t bytes = slotBytes(type);
-    if (bytes > byteLimit_ - std::min(usedBytes_, byteLimit_)) throw std::bad_alloc();
+    if (bytes > bytesAllowed()) throw std::bad_alloc();
     storeCurrent();
     // Chunks after the current one are empty spares.
     while (current_ < chunks_.size() &&

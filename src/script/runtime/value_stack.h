@@ -84,9 +84,7 @@ public:
     // The bytes that the next pushes may take right after the top slot, in the same chunk.
     std::size_t roomAfterTop() const { return static_cast<std::size_t>(end_ - free_); }
     // Whether a slot of the type may be pushed without passing the byte limit.
-    bool hasRoomFor(const TypeRec& type) const {
-        return slotBytes(type) <= byteLimit_ - std::min(usedBytes_, byteLimit_);
-    }
+    bool hasRoomFor(const TypeRec& type) const { return slotBytes(type) <= bytesAllowed(); }
     // Releases the top slot's value and removes it; nothing happens on an empty stack.
     [[gnu::always_inline]] void pop() {
         if (slots_.empty()) return;
@@ -191,6 +189,8 @@ private:
     void storeCurrent();
     void loadCurrent();
     void settleStop();
+    // What the byte limit lets the slots take beyond what they take now.
+    std::size_t bytesAllowed() const { return byteLimit_ - std::min(usedBytes_, byteLimit_); }
     Slot& existing(std::ptrdiff_t index) const;
     void releaseSpareChunks();
 
