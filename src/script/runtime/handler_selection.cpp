@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "script/opcodes.h"
+#include "script/runtime/assignment_calculations.h"
 #include "script/runtime/fast_instructions.h"
 #include "script/runtime/frame_layout.h"
 #include "script/runtime/fused_instructions.h"
 #include "script/runtime/interpreter.h"
 #include "script/runtime/label_lists.h"
+#include "script/runtime/loop_steps.h"
 #include "script/runtime/operand_form_handlers.h"
 
 namespace tarn::script::runtime {
@@ -59,6 +61,8 @@ void Interpreter::selectHandlers(DecodedCode& code, std::string_view declaration
     layOutFrame(code, declaration, exec, *exec.pointerType_, exec.returnAddressType_);
     fuseInstructions(code);
     chooseOperandFormHandlers(code);
+    joinAssignmentCalculations(code);
+    joinLoopSteps(code);
     joinLabelLists(code);
     chooseSizedPushes(code);
 }

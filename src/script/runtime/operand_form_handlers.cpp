@@ -9,6 +9,7 @@
 #include "script/runtime/fast_instructions.h"
 #include "script/runtime/instruction_runs.h"
 #include "script/runtime/value_arithmetic.h"
+#include "script/runtime/whole_number_handlers.h"
 
 namespace tarn::script::runtime {
 
@@ -18,13 +19,9 @@ using Handler = Instruction::Handler;
 using F = FastInstructions;
 using Form = F::Form;
 using runs::run;
-
-// The handler that a handler made for the operands replaced, called out of line so that the
-// replacing handler's own path stays short.
-template <Handler handler>
-[[gnu::noinline]] const Instruction* replaced(Interpreter& in, const Instruction& instruction) {
-    return handler(in, instruction);
-}
+using whole_numbers::compared;
+using whole_numbers::loopTest;
+using whole_numbers::replaced;
 
 // The form of any type that includes one of type code tcS32.
 constexpr Form anyType(Form form) {
@@ -59,17 +56,6 @@ template <std::uint8_t operation, Form destination, Form source>
                              static_cast<std::uint32_t>(*right), result))
         return false;
     *left = static_cast<std::int32_t>(result);
-    return true;
-}
-
-// The outcome of a comparison of two whole numbers, false when an operand holds none.
-template <std::uint8_t test, Form left, Form right>
-[[gnu::always_inline]] inline bool compared(Interpreter& in, const Instruction& instruction,
-                                            bool& outcome, const F::StandIn* standIn = nullptr) {
-    const std::int32_t* a = F::wholeNumber<left>(in, instruction.operands[1], standIn);
-    const std::int32_t* b = F::wholeNumber<right>(in, instruction.operands[2], standIn);
-    if (!a || !b) return false;
-    outcome = F::compareNumbers(test, *a, *b);
     return true;
 }
 
@@ -159,18 +145,6 @@ template <std::uint8_t test, Form left, Form right>
 const Instruction* compare(Interpreter& in, const Instruction& instruction) {
     if (compareWhole<test, left, right>(in, instruction, nullptr)) return F::next(in, instruction);
     return replaced<F::compare<test>>(in, instruction);
-}
-
-// A loop test: a comparison into a Boolean local, then a jump when that local is false.
-template <std::uint8_t test, Form left, Form right>
-const Instruction* loopTest(Interpreter& in, const Instruction& instruction) {
-    std::uint8_t* result = F::localByte(in, instruction.operands[0]);
-    bool outcome;
-    if (!result || !compared<test, left, right>(in, instruction, outcome))
-        return replaced<run<F::compare<test>, F::jumpIf<false>>>(in, instruction);
-    *result = outcome ? 1 : 0;
-    const Instruction& jump = *F::next(in, instruction);
-    return outcome ? jump.following : jump.jumpTarget;
 }
 
 // An if test whose Boolean temporary never exists (see FastInstructions::ifTestShortcut).

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <utility>
 
 #include "script/runtime/host_exception.h"
 #include "script/runtime/type_rec.h"
@@ -77,6 +79,14 @@ Slot& ValueStack::pushSlow(const TypeRec& type) {
     usedBytes_ += bytes;
     loadCurrent();
     return *slot;
+}
+
+void ValueStack::Entries::grow() {
+    const std::size_t capacity = std::max<std::size_t>(16, capacity_ * 2);
+    auto items = std::make_unique<Entry[]>(capacity);
+    std::copy(items_.get(), items_.get() + size_, items.get());
+    items_ = std::move(items);
+    capacity_ = capacity;
 }
 
 void ValueStack::popSlow() {

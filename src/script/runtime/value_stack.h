@@ -168,16 +168,39 @@ private:
         std::uint32_t chunk;
         bool managed;  // the slot's type's
     };
+    // The slots' entries, bottom first: a growable array whose append within its capacity is
+    // two plain stores wherever the inline pushes are inlined.
+    class Entries {
+    public:
+        std::size_t size() const { return size_; }
+        bool full() const { return size_ == capacity_; }
+        bool empty() const { return size_ == 0; }
+        const Entry& back() const { return items_[size_ - 1]; }
+        const Entry& operator[](std::size_t index) const { return items_[index]; }
+        void pop_back() { --size_; }
+        void appendWithinCapacity(const Entry& entry) {
+            assert(!full());
+            items_[size_++] = entry;
+        }
+        void push_back(const Entry& entry) {
+            if (full()) grow();
+            appendWithinCapacity(entry);
+        }
+
+    private:
+        void grow();
+        std::unique_ptr<Entry[]> items_;
+        std::size_t size_ = 0;
+        std::size_t capacity_ = 0;
+    };
 
     // A slot of `bytes` in all at the free space of the current chunk, its value not cleared;
     // null when there is no room, the byte limit would be passed or the entries must grow.
     // Growing them is left to pushSlow(), so that the inline path needs no registers saved.
     [[gnu::always_inline]] Slot* tryPlace(const TypeRec& type, std::size_t bytes) {
-        if (bytes > static_cast<std::size_t>(stop_ - free_) || slots_.size() == slots_.capacity())
-            return nullptr;
+        if (bytes > static_cast<std::size_t>(stop_ - free_) || slots_.full()) return nullptr;
         auto* slot = new (free_) Slot(type, type.code);
-        if (slots_.size() == slots_.capacity()) __builtin_unreachable();
-        slots_.push_back({slot, static_cast<std::uint32_t>(current_), type.managed});
+        slots_.appendWithinCapacity({slot, static_cast<std::uint32_t>(current_), type.managed});
         free_ += bytes;
         usedBytes_ += bytes;
         return slot;
@@ -203,7 +226,7 @@ private:
     // Where the inline pushes must stop: the chunk's end, or sooner where the byte limit would
     // be passed. They move free_ and usedBytes_ together, which leaves it where it is.
     std::byte* stop_ = nullptr;
-    std::vector<Entry> slots_;
+    Entries slots_;
     std::size_t usedBytes_ = 0;
     std::size_t byteLimit_ = std::numeric_limits<std::size_t>::max();
 };

@@ -522,6 +522,27 @@ TEST_F(CompiledScriptTest, ReportsTheLinesOfACompiledScript) {
                                                "14:1"}));
 }
 
+// Counting loops, whose steps also run the loop's test without the debugger's look in between.
+TEST_F(CompiledScriptTest, ReportsTheLinesOfEachRoundOfACountingLoop) {
+    load(
+        "var I, Total: Integer;\n"
+        "procedure Count(N: Integer);\n"
+        "var K: Integer;\n"
+        "begin\n"
+        "  for K := 1 to N do\n"
+        "    Total := Total + K;\n"
+        "end;\n"
+        "begin\n"
+        "  for I := 2 downto 1 do\n"
+        "    Count(I);\n"
+        "end.");
+    std::vector<std::uint32_t> rows;
+    exec.setOnSourceLine([&](DebugExec&, const std::string&, std::uint32_t, std::uint32_t row,
+                             std::uint32_t) { rows.push_back(row); });
+    ASSERT_TRUE(exec.runMain());
+    EXPECT_EQ(rows, (std::vector<std::uint32_t>{9, 10, 5, 6, 6, 7, 10, 5, 6, 7, 11}));
+}
+
 TEST_F(CompiledScriptTest, StepsThroughACompiledScript) {
     using Action = void (DebugExec::*)();
     const Action into = &DebugExec::stepInto;

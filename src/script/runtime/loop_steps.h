@@ -1,0 +1,13 @@
+#pragma once
+
+#include "script/runtime/instruction.h"
+
+namespace tarn::script::runtime {
+
+// Gives each step of a whole-number counter that jumps back at once (inc or dec, then jump), as
+// the compiler ends a for loop, a handler that takes the jump itself; when the jump goes to the
+// loop's test as a for loop writes it, the handler runs that test too. Call after the handlers
+// made for operand forms were chosen.
+void joinLoopSteps(DecodedCode& code);
+
+}  // namespace tarn::script::runtime
