@@ -1,12 +1,15 @@
 #include "script/runtime/assignment_calculations.h"
 
+#include <array>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "script/opcodes.h"
 #include "script/runtime/fast_instructions.h"
 #include "script/runtime/instruction_runs.h"
 #include "script/runtime/interpreter.h"
+#include "script/runtime/whole_number_handlers.h"
 
 namespace tarn::script::runtime {
 
@@ -36,21 +39,68 @@ const Instruction* assignAndCalculate(Interpreter& in, const Instruction& assign
     return calculation.following;
 }
 
+// A 32-bit signed whole number that a plain local, or a global checked at load, holds.
+[[gnu::always_inline]] inline std::int32_t* anyWholeNumber(Interpreter& in,
+                                                           const Operand& operand) {
+    if (!F::isPlainLocal(operand)) return F::wholeNumber<Form::GlobalS32>(in, operand);
+    if (operand.variable.frameCode == tcS32) return F::wholeNumber<Form::Frame>(in, operand);
+    return F::wholeNumber<Form::Local>(in, operand);
+}
+
+// The calculations that add a pair's result into a variable (see accumulate()).
+constexpr std::uint8_t kAccumulations[] = {calcAdd, calcSubtract, calcMultiply};
+
+// A pair whose result goes into a whole-number temporary that lives only for it and the
+// calculation after it (pushType, the pair, total := total op temporary, pop), as the compiler
+// writes total := total op (a op b): when the temporary would be the new top slot and there is
+// room for it, the pair's result goes straight into the total, which leaves everything as the
+// five instructions would. Anything else runs the pair as made for a plain local.
+template <std::uint8_t operation, Form value, Form operand, std::uint8_t accumulation>
+const Instruction* accumulate(Interpreter& in, const Instruction& push) {
+    const Instruction& assignment = *push.following;
+    const Instruction& calculation = *assignment.following;
+    const Instruction& accumulating = *calculation.following;
+    const std::int32_t* a = F::wholeNumber<value>(in, assignment.operands[1]);
+    const std::int32_t* b = F::wholeNumber<operand>(in, calculation.operands[1]);
+    std::int32_t* total = anyWholeNumber(in, accumulating.operands[0]);
+    std::uint32_t part, result;
+    if (!a || !b || !total ||
+        !F::temporaryWouldFit(in, assignment.operands[0].variable, *push.type) ||
+        !F::apply<operation>(true, static_cast<std::uint32_t>(*a), static_cast<std::uint32_t>(*b),
+                             part))
+        return whole_numbers::replaced<
+            runs::run<F::pushType, assignAndCalculate<operation, Form::Local, value, operand>>>(
+            in, push);
+    F::apply<accumulation>(true, static_cast<std::uint32_t>(*total), part, result);
+    *total = static_cast<std::int32_t>(result);
+    return accumulating.following->following;
+}
+
 constexpr Form kDestinations[] = {Form::Frame, Form::Local};
 constexpr Form kValues[] = {Form::Frame, Form::Local, Form::GlobalS32};
 constexpr Form kOperands[] = {Form::Frame, Form::Local, Form::GlobalS32, Form::ConstantS32};
 
-// The forms of a pair and the handlers made for them, alone and after the push of a temporary.
+// The forms of a pair and the handlers made for them: alone, after the push of a temporary,
+// and accumulated by each of kAccumulations.
 struct Made {
     std::uint8_t operation;
     Form destination, value, operand;
     Handler alone, afterPush;
+    std::array<Handler, std::size(kAccumulations)> accumulated;
 };
 
 template <std::uint8_t operation, Form destination, Form value, Form operand>
 Made made() {
     constexpr Handler alone = assignAndCalculate<operation, destination, value, operand>;
-    return {operation, destination, value, operand, alone, runs::run<F::pushType, alone>};
+    return {operation,
+            destination,
+            value,
+            operand,
+            alone,
+            runs::run<F::pushType, alone>,
+            {accumulate<operation, value, operand, kAccumulations[0]>,
+             accumulate<operation, value, operand, kAccumulations[1]>,
+             accumulate<operation, value, operand, kAccumulations[2]>}};
 }
 
 template <std::size_t... indices>
@@ -98,6 +148,31 @@ const Made* pairAt(const DecodedCode& code, const Instruction& assignment) {
     return nullptr;
 }
 
+// The handler of an accumulation of the pair after `push`, or null when the instructions are no
+// such run.
+Handler accumulation(const DecodedCode& code, const Instruction& push, const Made& pair) {
+    const Instruction& assignment = code.instructions[push.next];
+    const Instruction& calculation = code.instructions[assignment.next];
+    const Operand& temporary = assignment.operands[0];
+    if (!push.type || push.type->code != tcS32 || !F::isPlainLocal(temporary) ||
+        sameVariable(assignment.operands[1], temporary) ||
+        sameVariable(calculation.operands[1], temporary) ||
+        calculation.next >= code.instructions.size())
+        return nullptr;
+    const Instruction& accumulating = code.instructions[calculation.next];
+    if (accumulating.opcode != opCalc || accumulating.chosen == Interpreter::general ||
+        accumulating.operandCount != 2 || accumulating.next >= code.instructions.size() ||
+        code.instructions[accumulating.next].chosen != F::pop ||
+        !sameVariable(accumulating.operands[1], temporary) ||
+        sameVariable(accumulating.operands[0], temporary))
+        return nullptr;
+    const Form total = F::formOf(accumulating.operands[0]);
+    if (total != Form::Frame && total != Form::Local && total != Form::GlobalS32) return nullptr;
+    for (std::size_t kind = 0; kind < std::size(kAccumulations); ++kind)
+        if (accumulating.subCode == kAccumulations[kind]) return pair.accumulated[kind];
+    return nullptr;
+}
+
 }  // namespace
 
 void joinAssignmentCalculations(DecodedCode& code) {
@@ -110,8 +185,9 @@ void joinAssignmentCalculations(DecodedCode& code) {
         } else if (instruction.chosen == F::pushType && instruction.fusedCount == 2 &&
                    instruction.next < code.instructions.size()) {
             if (const Made* pair = pairAt(code, code.instructions[instruction.next])) {
-                instruction.fused = instruction.run = pair->afterPush;
-                instruction.fusedCount = 3;
+                const Handler accumulated = accumulation(code, instruction, *pair);
+                instruction.fused = instruction.run = accumulated ? accumulated : pair->afterPush;
+                instruction.fusedCount = accumulated ? 5 : 3;
             }
         }
     }

@@ -82,11 +82,14 @@ Slot& ValueStack::pushSlow(const TypeRec& type) {
 }
 
 void ValueStack::Entries::grow() {
-    const std::size_t capacity = std::max<std::size_t>(16, capacity_ * 2);
+    const std::size_t count = size();
+    const std::size_t capacity =
+        std::max<std::size_t>(16, 2 * static_cast<std::size_t>(limit_ - items_.get()));
     auto items = std::make_unique<Entry[]>(capacity);
-    std::copy(items_.get(), items_.get() + size_, items.get());
+    std::copy(items_.get(), end_, items.get());
     items_ = std::move(items);
-    capacity_ = capacity;
+    end_ = items_.get() + count;
+    limit_ = items_.get() + capacity;
 }
 
 void ValueStack::popSlow() {

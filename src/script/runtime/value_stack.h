@@ -172,15 +172,15 @@ private:
     // two plain stores wherever the inline pushes are inlined.
     class Entries {
     public:
-        std::size_t size() const { return size_; }
-        bool full() const { return size_ == capacity_; }
-        bool empty() const { return size_ == 0; }
-        const Entry& back() const { return items_[size_ - 1]; }
+        std::size_t size() const { return static_cast<std::size_t>(end_ - items_.get()); }
+        bool full() const { return end_ == limit_; }
+        bool empty() const { return end_ == items_.get(); }
+        const Entry& back() const { return end_[-1]; }
         const Entry& operator[](std::size_t index) const { return items_[index]; }
-        void pop_back() { --size_; }
+        void pop_back() { --end_; }
         void appendWithinCapacity(const Entry& entry) {
             assert(!full());
-            items_[size_++] = entry;
+            *end_++ = entry;
         }
         void push_back(const Entry& entry) {
             if (full()) grow();
@@ -190,8 +190,8 @@ private:
     private:
         void grow();
         std::unique_ptr<Entry[]> items_;
-        std::size_t size_ = 0;
-        std::size_t capacity_ = 0;
+        Entry* end_ = nullptr;
+        Entry* limit_ = nullptr;
     };
 
     // A slot of `bytes` in all at the free space of the current chunk, its value not cleared;
