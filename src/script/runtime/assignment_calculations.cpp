@@ -1,5 +1,6 @@
 #include "script/runtime/assignment_calculations.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -80,11 +81,9 @@ constexpr Form kDestinations[] = {Form::Frame, Form::Local};
 constexpr Form kValues[] = {Form::Frame, Form::Local, Form::GlobalS32};
 constexpr Form kOperands[] = {Form::Frame, Form::Local, Form::GlobalS32, Form::ConstantS32};
 
-// The forms of a pair and the handlers made for them: alone, after the push of a temporary,
-// and accumulated by each of kAccumulations.
+// The handlers made for the forms of a pair: alone, after the push of a temporary, and
+// accumulated by each of kAccumulations.
 struct Made {
-    std::uint8_t operation;
-    Form destination, value, operand;
     Handler alone, afterPush;
     std::array<Handler, std::size(kAccumulations)> accumulated;
 };
@@ -92,11 +91,7 @@ struct Made {
 template <std::uint8_t operation, Form destination, Form value, Form operand>
 Made made() {
     constexpr Handler alone = assignAndCalculate<operation, destination, value, operand>;
-    return {operation,
-            destination,
-            value,
-            operand,
-            alone,
+    return {alone,
             runs::run<F::pushType, alone>,
             {accumulate<operation, value, operand, kAccumulations[0]>,
              accumulate<operation, value, operand, kAccumulations[1]>,
@@ -128,6 +123,12 @@ bool sameVariable(const Operand& a, const Operand& b) {
            a.variable.scope == b.variable.scope && a.variable.index == b.variable.index;
 }
 
+// Where the form stands among the forms, or their count when it is none of them.
+template <std::size_t count>
+std::size_t positionOf(const Form (&forms)[count], Form form) {
+    return static_cast<std::size_t>(std::find(forms, forms + count, form) - forms);
+}
+
 // The pair's handlers when the assignment and the calculation after it have the forms made for.
 const Made* pairAt(const DecodedCode& code, const Instruction& assignment) {
     if (assignment.opcode != opAssign || assignment.chosen == Interpreter::general ||
@@ -138,14 +139,18 @@ const Made* pairAt(const DecodedCode& code, const Instruction& assignment) {
         calculation.operandCount != 2 ||
         !sameVariable(assignment.operands[0], calculation.operands[0]))
         return nullptr;
-    const Form destination = F::formOf(assignment.operands[0]);
-    const Form value = F::formOf(assignment.operands[1]);
-    const Form operand = F::formOf(calculation.operands[1]);
-    for (const Made& pair : allMade())
-        if (pair.operation == calculation.subCode && pair.destination == destination &&
-            pair.value == value && pair.operand == operand)
-            return &pair;
-    return nullptr;
+    const std::size_t destination = positionOf(kDestinations, F::formOf(assignment.operands[0]));
+    const std::size_t value = positionOf(kValues, F::formOf(assignment.operands[1]));
+    const std::size_t operand = positionOf(kOperands, F::formOf(calculation.operands[1]));
+    if (calculation.subCode > calcModulo || destination == std::size(kDestinations) ||
+        value == std::size(kValues) || operand == std::size(kOperands))
+        return nullptr;
+    // In the order makeAll() makes them.
+    return &allMade()[((calculation.subCode * std::size(kDestinations) + destination) *
+                           std::size(kValues) +
+                       value) *
+                          std::size(kOperands) +
+                      operand];
 }
 
 // The handler of an accumulation of the pair after `push`, or null when the instructions are no

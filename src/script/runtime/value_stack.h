@@ -168,8 +168,8 @@ private:
         std::uint32_t chunk;
         bool managed;  // the slot's type's
     };
-    // The slots' entries, bottom first: a growable array whose append within its capacity is
-    // two plain stores wherever the inline pushes are inlined.
+    // The slots' entries, bottom first: a growable array whose append within its capacity is a
+    // plain store and an increment, wherever the inline pushes are inlined.
     class Entries {
     public:
         std::size_t size() const { return static_cast<std::size_t>(end_ - items_.get()); }
