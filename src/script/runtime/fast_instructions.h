@@ -207,6 +207,19 @@ struct FastInstructions {
                stack.fitsInline(bytes);
     }
 
+    // The same for two temporaries pushed one after the other, the first taking `firstBytes`.
+    [[gnu::always_inline]] static bool frameTemporariesWouldFit(Interpreter& in, std::byte* frame,
+                                                                const VariableRef& first,
+                                                                std::size_t firstBytes,
+                                                                const VariableRef& second,
+                                                                std::size_t secondBytes) {
+        return second.frameOffset == first.frameOffset + static_cast<std::ptrdiff_t>(firstBytes) &&
+               frameTemporaryWouldFit(in, frame, first, firstBytes + secondBytes);
+    }
+
+    // The running call's frame when its layout is in place, else null.
+    [[gnu::always_inline]] static std::byte* frameInPlace(Interpreter& in) { return in.frame_; }
+
     // A pointer temporary that is never pushed: the local `index` would hold a pointer to
     // `target`, so an element of it is the element of `target`.
     struct StandIn {
@@ -464,11 +477,17 @@ struct FastInstructions {
     // with room for it where the inline pushes go; false for anything else.
     [[gnu::always_inline]] static bool declaredElement(Interpreter& in,
                                                        const Instruction& setPointer, Place& out) {
-        const TypeRec* array = setPointer.declaredArray;
         std::byte* frame = in.frame_;
-        if (!array || !frame) return false;
-        if (!frameTemporaryWouldFit(in, frame, setPointer.operands[0].variable, kPointerSlotBytes))
-            return false;
+        return setPointer.declaredArray && frame &&
+               frameTemporaryWouldFit(in, frame, setPointer.operands[0].variable,
+                                      kPointerSlotBytes) &&
+               declaredRecord(in, frame, setPointer, out);
+    }
+
+    // The record that such a setPointer names in the frame in place, whatever the stack's room.
+    [[gnu::always_inline]] static bool declaredRecord(Interpreter& in, std::byte* frame,
+                                                      const Instruction& setPointer, Place& out) {
+        const TypeRec* array = setPointer.declaredArray;
         const Operand& source = setPointer.operands[1];
         const auto& pointer = as<PointerValue>(inFrame(in, frame, source.variable, tcPointer));
         if (pointer.type != array || !pointer.data) return false;

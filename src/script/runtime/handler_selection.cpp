@@ -12,6 +12,7 @@
 #include "script/runtime/label_lists.h"
 #include "script/runtime/loop_steps.h"
 #include "script/runtime/operand_form_handlers.h"
+#include "script/runtime/record_field_updates.h"
 
 namespace tarn::script::runtime {
 
@@ -63,6 +64,7 @@ void Interpreter::selectHandlers(DecodedCode& code, std::string_view declaration
     chooseOperandFormHandlers(code);
     joinAssignmentCalculations(code);
     joinLoopSteps(code);
+    joinRecordFieldUpdates(code);
     joinLabelLists(code);
     chooseSizedPushes(code);
 }
