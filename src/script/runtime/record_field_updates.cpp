@@ -67,10 +67,6 @@ bool isField(const Operand& operand, const VariableRef& pointer) {
     return operand.kind == Operand::IndexedByNumber && sameVariable(operand.variable, pointer);
 }
 
-bool isTemporary(const Operand& operand, const VariableRef& temporary) {
-    return F::isPlainLocal(operand) && sameVariable(operand.variable, temporary);
-}
-
 // The instructions from `first` on, or false when the code ends before.
 bool partsFrom(const DecodedCode& code, const Instruction& first, Parts& parts) {
     const Instruction* part = &first;
@@ -110,12 +106,12 @@ Handler updateAt(const DecodedCode& code, const Instruction& push) {
     const Instruction& calculation = *parts[kCalculation];
     const Instruction& write = *parts[kWrite];
     if (parts[kLength - 1]->chosen != F::pop || read.opcode != opAssign ||
-        !isTemporary(read.operands[0], temporary) || temporary.frameCode != tcS32 ||
+        !F::isLocal(read.operands[0], temporary.index) || temporary.frameCode != tcS32 ||
         !isField(read.operands[1], pointer) || calculation.opcode != opCalc ||
         calculation.operandCount != 2 || calculation.subCode >= std::size(kUpdates) ||
-        !isTemporary(calculation.operands[0], temporary) ||
+        !F::isLocal(calculation.operands[0], temporary.index) ||
         !isField(calculation.operands[1], pointer) || write.opcode != opAssign ||
-        !isField(write.operands[0], pointer) || !isTemporary(write.operands[1], temporary))
+        !isField(write.operands[0], pointer) || !F::isLocal(write.operands[1], temporary.index))
         return nullptr;
     return kUpdates[calculation.subCode];
 }
