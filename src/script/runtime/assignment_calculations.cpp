@@ -118,11 +118,6 @@ const std::vector<Made>& allMade() {
     return all;
 }
 
-bool sameVariable(const Operand& a, const Operand& b) {
-    return a.kind == Operand::Variable && b.kind == Operand::Variable &&
-           a.variable.scope == b.variable.scope && a.variable.index == b.variable.index;
-}
-
 // Where the form stands among the forms, or their count when it is none of them.
 template <std::size_t count>
 std::size_t positionOf(const Form (&forms)[count], Form form) {
@@ -137,7 +132,7 @@ const Made* pairAt(const DecodedCode& code, const Instruction& assignment) {
     const Instruction& calculation = code.instructions[assignment.next];
     if (calculation.opcode != opCalc || calculation.chosen == Interpreter::general ||
         calculation.operandCount != 2 ||
-        !sameVariable(assignment.operands[0], calculation.operands[0]))
+        !F::sameVariable(assignment.operands[0], calculation.operands[0]))
         return nullptr;
     const std::size_t destination = positionOf(kDestinations, F::formOf(assignment.operands[0]));
     const std::size_t value = positionOf(kValues, F::formOf(assignment.operands[1]));
@@ -160,16 +155,16 @@ Handler accumulation(const DecodedCode& code, const Instruction& push, const Mad
     const Instruction& calculation = code.instructions[assignment.next];
     const Operand& temporary = assignment.operands[0];
     if (!push.type || push.type->code != tcS32 || !F::isPlainLocal(temporary) ||
-        sameVariable(assignment.operands[1], temporary) ||
-        sameVariable(calculation.operands[1], temporary) ||
+        F::sameVariable(assignment.operands[1], temporary) ||
+        F::sameVariable(calculation.operands[1], temporary) ||
         calculation.next >= code.instructions.size())
         return nullptr;
     const Instruction& accumulating = code.instructions[calculation.next];
     if (accumulating.opcode != opCalc || accumulating.chosen == Interpreter::general ||
         accumulating.operandCount != 2 || accumulating.next >= code.instructions.size() ||
         code.instructions[accumulating.next].chosen != F::pop ||
-        !sameVariable(accumulating.operands[1], temporary) ||
-        sameVariable(accumulating.operands[0], temporary))
+        !F::sameVariable(accumulating.operands[1], temporary) ||
+        F::sameVariable(accumulating.operands[0], temporary))
         return nullptr;
     const Form total = F::formOf(accumulating.operands[0]);
     if (total != Form::Frame && total != Form::Local && total != Form::GlobalS32) return nullptr;

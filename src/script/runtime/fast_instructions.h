@@ -186,6 +186,17 @@ struct FastInstructions {
         return isPlainLocal(operand) && operand.variable.index == index;
     }
 
+    // Whether two references name the same global, or the same local of the running call.
+    static bool sameVariable(const VariableRef& a, const VariableRef& b) {
+        return a.scope == b.scope && a.index == b.index;
+    }
+
+    // Whether two operands are the same variable itself, neither an element of it.
+    static bool sameVariable(const Operand& a, const Operand& b) {
+        return a.kind == Operand::Variable && b.kind == Operand::Variable &&
+               sameVariable(a.variable, b.variable);
+    }
+
     // Whether a temporary of the type pushed now would be the local `ref` and would fit: then
     // a run may do without it. Where the frame layout is in place, the local's offset says
     // where it is, and the frame's room in the chunk where it would go.

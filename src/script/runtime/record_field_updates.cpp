@@ -58,13 +58,9 @@ const Instruction* update(Interpreter& in, const Instruction& push) {
 constexpr Handler kUpdates[] = {update<calcAdd>, update<calcSubtract>, update<calcMultiply>,
                                 update<calcDivide>, update<calcModulo>};
 
-bool sameVariable(const VariableRef& a, const VariableRef& b) {
-    return a.scope == b.scope && a.index == b.index;
-}
-
 // Whether the operand is a field, by number, of the pointer temporary.
 bool isField(const Operand& operand, const VariableRef& pointer) {
-    return operand.kind == Operand::IndexedByNumber && sameVariable(operand.variable, pointer);
+    return operand.kind == Operand::IndexedByNumber && F::sameVariable(operand.variable, pointer);
 }
 
 // The instructions from `first` on, or false when the code ends before.
@@ -95,11 +91,11 @@ Handler updateAt(const DecodedCode& code, const Instruction& push) {
         if (parts[n - 1]->chosen != F::pushType || parts[n + 2]->chosen != F::pop ||
             parts[n + 1]->chosen == Interpreter::general ||
             setPointer.declaredArray != first.declaredArray || !setPointer.declaredArray ||
-            !sameVariable(setPointer.operands[0].variable, pointer) ||
-            !sameVariable(source.variable, first.operands[1].variable) ||
-            !sameVariable(source.indexVariable, first.operands[1].indexVariable) ||
-            sameVariable(source.variable, temporary) ||
-            sameVariable(source.indexVariable, temporary))
+            !F::sameVariable(setPointer.operands[0].variable, pointer) ||
+            !F::sameVariable(source.variable, first.operands[1].variable) ||
+            !F::sameVariable(source.indexVariable, first.operands[1].indexVariable) ||
+            F::sameVariable(source.variable, temporary) ||
+            F::sameVariable(source.indexVariable, temporary))
             return nullptr;
     }
     const Instruction& read = *parts[kRead];
