@@ -24,6 +24,8 @@ struct NumberedRoutine {
     Routine routine;
 };
 
+constexpr std::uint32_t kStrGet = 7;
+
 constexpr NumberedRoutine kNumberedRoutines[] = {
     {"INTTOSTR", 0, builtin::intToStr},
     {"STRTOINT", 1, builtin::strToInt},
@@ -32,7 +34,7 @@ constexpr NumberedRoutine kNumberedRoutines[] = {
     {"COPY", 4, builtin::copy},
     {"DELETE", 5, builtin::deleteChars},
     {"INSERT", 6, builtin::insert},
-    {"STRGET", 7, builtin::strGet},
+    {"STRGET", kStrGet, builtin::strGet},
     {"STRSET", 8, builtin::strSet},
     {"UPPERCASE", 10, builtin::upperCase},
     {"LOWERCASE", 11, builtin::lowerCase},
@@ -87,6 +89,10 @@ bool callRoutine(Exec& exec, ExternalProcRec&, ValueStack&, ValueStack& stack) {
 }
 
 }  // namespace
+
+bool readsStringCharacter(const ExternalProcRec& proc) {
+    return proc.handler == callNumberedRoutine && proc.tag1 == kStrGet;
+}
 
 void registerBuiltinRoutines(Exec& exec) {
     for (const NumberedRoutine& entry : kNumberedRoutines)

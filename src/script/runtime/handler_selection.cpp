@@ -5,6 +5,7 @@
 
 #include "script/opcodes.h"
 #include "script/runtime/assignment_calculations.h"
+#include "script/runtime/character_reads.h"
 #include "script/runtime/fast_instructions.h"
 #include "script/runtime/frame_layout.h"
 #include "script/runtime/fused_instructions.h"
@@ -65,6 +66,7 @@ void Interpreter::selectHandlers(DecodedCode& code, std::string_view declaration
     joinAssignmentCalculations(code);
     joinLoopSteps(code);
     joinRecordFieldUpdates(code);
+    joinCharacterReads(code, exec);
     joinLabelLists(code);
     chooseSizedPushes(code);
 }

@@ -8,6 +8,7 @@
 
 #include "script/runtime/fast_instructions.h"
 #include "script/runtime/instruction_runs.h"
+#include "script/runtime/ordinal_assignments.h"
 #include "script/runtime/value_arithmetic.h"
 #include "script/runtime/whole_number_handlers.h"
 
@@ -457,6 +458,8 @@ Handler byteCalculation(const Instruction& instruction, Handler handler) {
 
 Handler replacement(const DecodedCode& code, const Instruction& start, Handler handler) {
     if (const Handler bytes = byteCalculation(start, handler)) return bytes;
+    if (const Handler ordinals = ordinalAssignment(operandsOf(code, start), handler))
+        return ordinals;
     const std::vector<Replacement>& candidates = replacements(handler);
     if (candidates.empty()) return nullptr;
     const Instruction& instruction = operandsOf(code, start);
