@@ -729,14 +729,21 @@ struct FastInstructions {
         const Instruction& compare = *push.following;
         const Instruction& setFlag = *compare.following;
         const Instruction& jump = *setFlag.following->following;
-        Exec& exec = in.exec_;
         bool outcome;
         if (!temporaryWouldFit(in, compare.operands[0].variable, *push.type) ||
             !compared(compare, outcome))
             return false;
-        exec.jumpFlag_ = setFlag.subCode != 0 ? !outcome : outcome;
-        reached = exec.jumpFlag_ ? jump.jumpTarget : jump.following;
+        reached = flagAndJump(in, setFlag, jump, outcome);
         return true;
+    }
+
+    // The jump flag that setFlag sets from a condition's value, then where jumpIfFlag goes.
+    [[gnu::always_inline]] static const Instruction* flagAndJump(Interpreter& in,
+                                                                 const Instruction& setFlag,
+                                                                 const Instruction& jump,
+                                                                 bool value) {
+        in.exec_.jumpFlag_ = setFlag.subCode != 0 ? !value : value;
+        return in.exec_.jumpFlag_ ? jump.jumpTarget : jump.following;
     }
 
     // A comparison combined into a whole number through a Boolean temporary (pushType, compare,

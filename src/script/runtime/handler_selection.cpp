@@ -7,6 +7,7 @@
 #include "script/runtime/assignment_calculations.h"
 #include "script/runtime/character_reads.h"
 #include "script/runtime/fast_instructions.h"
+#include "script/runtime/field_conditions.h"
 #include "script/runtime/frame_layout.h"
 #include "script/runtime/fused_instructions.h"
 #include "script/runtime/interpreter.h"
@@ -66,6 +67,7 @@ void Interpreter::selectHandlers(DecodedCode& code, std::string_view declaration
     joinAssignmentCalculations(code);
     joinLoopSteps(code);
     joinRecordFieldUpdates(code);
+    joinFieldConditions(code);
     joinCharacterReads(code, exec);
     joinLabelLists(code);
     chooseSizedPushes(code);
