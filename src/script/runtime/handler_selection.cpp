@@ -6,6 +6,7 @@
 #include "script/opcodes.h"
 #include "script/runtime/assignment_calculations.h"
 #include "script/runtime/character_reads.h"
+#include "script/runtime/element_tests.h"
 #include "script/runtime/fast_instructions.h"
 #include "script/runtime/field_conditions.h"
 #include "script/runtime/frame_layout.h"
@@ -68,6 +69,7 @@ void Interpreter::selectHandlers(DecodedCode& code, std::string_view declaration
     joinLoopSteps(code);
     joinRecordFieldUpdates(code);
     joinFieldConditions(code);
+    joinElementTests(code);
     joinCharacterReads(code, exec);
     joinLabelLists(code);
     chooseSizedPushes(code);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "script/runtime/element_stores.h"
 #include "script/runtime/fast_instructions.h"
 #include "script/runtime/instruction_runs.h"
 #include "script/runtime/ordinal_assignments.h"
@@ -460,6 +461,7 @@ Handler replacement(const DecodedCode& code, const Instruction& start, Handler h
     if (const Handler bytes = byteCalculation(start, handler)) return bytes;
     if (const Handler ordinals = ordinalAssignment(operandsOf(code, start), handler))
         return ordinals;
+    if (const Handler stores = constantStore(start, handler)) return stores;
     const std::vector<Replacement>& candidates = replacements(handler);
     if (candidates.empty()) return nullptr;
     const Instruction& instruction = operandsOf(code, start);
