@@ -17,73 +17,127 @@ using F = FastInstructions;
 using Form = F::Form;
 using whole_numbers::loopTest;
 
-// Steps the counter; false, with nothing done, when it holds no 32-bit signed whole number.
+// An inc or dec of the counter; false, with nothing done, when it holds no 32-bit signed whole
+// number.
 template <std::int32_t step, Form counter>
-[[gnu::always_inline]] inline bool stepped(Interpreter& in, const Instruction& instruction) {
-    std::int32_t* value = F::wholeNumber<counter>(in, instruction.operands[0]);
-    if (!value) return false;
-    *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(*value) +
-                                       static_cast<std::uint32_t>(step));
-    return true;
-}
+struct ByOne {
+    static constexpr Form kCounter = counter;
+    [[gnu::always_inline]] static bool take(Interpreter& in, const Instruction& instruction) {
+        std::int32_t* value = F::wholeNumber<counter>(in, instruction.operands[0]);
+        if (!value) return false;
+        *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(*value) +
+                                           static_cast<std::uint32_t>(step));
+        return true;
+    }
+};
+
+// An addition to or subtraction from the counter of a local or a constant, as a while loop
+// steps; the same.
+template <std::uint8_t operation, Form amount>
+struct ByAmount {
+    static constexpr Form kCounter = Form::Frame;
+    [[gnu::always_inline]] static bool take(Interpreter& in, const Instruction& instruction) {
+        std::int32_t* value = F::wholeNumber<Form::Frame>(in, instruction.operands[0]);
+        const std::int32_t* by = F::wholeNumber<amount>(in, instruction.operands[1]);
+        if (!value || !by) return false;
+        std::uint32_t result;
+        F::apply<operation>(true, static_cast<std::uint32_t>(*value),
+                            static_cast<std::uint32_t>(*by), result);
+        *value = static_cast<std::int32_t>(result);
+        return true;
+    }
+};
 
 // The step, then the jump's target.
-template <std::int32_t step, Form counter>
+template <typename Step>
 const Instruction* stepAndJump(Interpreter& in, const Instruction& instruction) {
-    if (!stepped<step, counter>(in, instruction)) return instruction.chosen(in, instruction);
+    if (!Step::take(in, instruction)) return instruction.chosen(in, instruction);
     return instruction.following->jumpTarget;
 }
 
 // The step, then the loop's test at the jump's target while that runs as it was chosen to (a
 // watch may stand in front of it, and the loop must then reach it).
-template <std::int32_t step, Form counter, std::uint8_t test, Form right>
+template <typename Step, std::uint8_t test, Form right>
 const Instruction* stepAndTest(Interpreter& in, const Instruction& instruction) {
-    if (!stepped<step, counter>(in, instruction)) return instruction.chosen(in, instruction);
+    if (!Step::take(in, instruction)) return instruction.chosen(in, instruction);
     const Instruction& target = *instruction.following->jumpTarget;
-    if (target.run != loopTest<test, counter, right>) return &target;
-    return loopTest<test, counter, right>(in, target);
+    if (target.run != loopTest<test, Step::kCounter, right>) return &target;
+    return loopTest<test, Step::kCounter, right>(in, target);
 }
 
-// A for loop counts up while its counter is at most the limit, and down while at least.
+// A for loop counts up while its counter is at most the limit, and down while at least; a
+// while loop may test in any way.
 constexpr std::uint8_t kUpwardTest = 1;
 constexpr std::uint8_t kDownwardTest = 0;
+using AnyTest = std::integer_sequence<std::uint8_t, 0, 1, 2, 3, 4, 5>;
 
 constexpr Form kCounters[] = {Form::Frame, Form::Local, Form::GlobalS32};
 constexpr Form kLimits[] = {Form::Frame, Form::Local, Form::GlobalS32, Form::ConstantS32};
+constexpr Form kAmounts[] = {Form::Frame, Form::ConstantS32};
+constexpr auto kEachLimit = std::make_index_sequence<std::size(kLimits)>();
 
-// The handler of a step of the counter's form whose jump goes to `target`.
-template <std::int32_t step, std::uint8_t test, Form counter, std::size_t... limits>
-Handler stepHandler(const Instruction& target, std::index_sequence<limits...>) {
-    Handler handler = stepAndJump<step, counter>;
-    ((target.fused == loopTest<test, counter, kLimits[limits]>
-          ? handler = stepAndTest<step, counter, test, kLimits[limits]>
+// `handler`, or the step's that runs the test when `target` is that test.
+template <typename Step, std::uint8_t test, std::size_t... limits>
+Handler testingHandler(const Instruction& target, Handler handler, std::index_sequence<limits...>) {
+    ((target.fused == loopTest<test, Step::kCounter, kLimits[limits]>
+          ? handler = stepAndTest<Step, test, kLimits[limits]>
           : handler),
      ...);
     return handler;
 }
 
+// The handler of the step whose jump goes to `target`, which may be one of the tests.
+template <typename Step, std::uint8_t... tests>
+Handler stepHandler(const Instruction& target, std::integer_sequence<std::uint8_t, tests...>) {
+    Handler handler = stepAndJump<Step>;
+    ((handler = testingHandler<Step, tests>(target, handler, kEachLimit)), ...);
+    return handler;
+}
+
 template <std::int32_t step, std::uint8_t test, std::size_t... counters>
-Handler stepHandler(Form counter, const Instruction& target, std::index_sequence<counters...>) {
+Handler countingHandler(Form counter, const Instruction& target, std::index_sequence<counters...>) {
     Handler handler = nullptr;
-    ((counter == kCounters[counters] ? handler = stepHandler<step, test, kCounters[counters]>(
-                                           target, std::make_index_sequence<std::size(kLimits)>())
+    ((counter == kCounters[counters] ? handler = stepHandler<ByOne<step, kCounters[counters]>>(
+                                           target, std::integer_sequence<std::uint8_t, test>())
                                      : handler),
      ...);
     return handler;
 }
 
+template <std::uint8_t operation, std::size_t... amounts>
+Handler amountHandler(Form amount, const Instruction& target, std::index_sequence<amounts...>) {
+    Handler handler = nullptr;
+    ((amount == kAmounts[amounts]
+          ? handler = stepHandler<ByAmount<operation, kAmounts[amounts]>>(target, AnyTest())
+          : handler),
+     ...);
+    return handler;
+}
+
+// The handler of an inc, dec or calculation followed by a jump to `target`, or null.
 Handler stepHandler(const Instruction& instruction, const Instruction& target) {
     const Form counter = F::formOf(instruction.operands[0]);
+    if (instruction.opcode == opCalc) {
+        if (instruction.operandCount != 2 || counter != Form::Frame) return nullptr;
+        const Form amount = F::formOf(instruction.operands[1]);
+        constexpr auto amounts = std::make_index_sequence<std::size(kAmounts)>();
+        if (instruction.subCode == calcAdd) return amountHandler<calcAdd>(amount, target, amounts);
+        if (instruction.subCode == calcSubtract)
+            return amountHandler<calcSubtract>(amount, target, amounts);
+        return nullptr;
+    }
     constexpr auto counters = std::make_index_sequence<std::size(kCounters)>();
-    return instruction.opcode == opInc ? stepHandler<1, kUpwardTest>(counter, target, counters)
-                                       : stepHandler<-1, kDownwardTest>(counter, target, counters);
+    return instruction.opcode == opInc
+               ? countingHandler<1, kUpwardTest>(counter, target, counters)
+               : countingHandler<-1, kDownwardTest>(counter, target, counters);
 }
 
 }  // namespace
 
 void joinLoopSteps(DecodedCode& code) {
     for (Instruction& instruction : code.instructions) {
-        if ((instruction.opcode != opInc && instruction.opcode != opDec) ||
+        if ((instruction.opcode != opInc && instruction.opcode != opDec &&
+             instruction.opcode != opCalc) ||
             instruction.chosen == Interpreter::general || instruction.fused != instruction.chosen ||
             instruction.next >= code.instructions.size())
             continue;
