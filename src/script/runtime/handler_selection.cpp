@@ -8,10 +8,10 @@
 #include "script/runtime/character_reads.h"
 #include "script/runtime/element_tests.h"
 #include "script/runtime/fast_instructions.h"
-#include "script/runtime/field_conditions.h"
 #include "script/runtime/frame_layout.h"
 #include "script/runtime/fused_instructions.h"
 #include "script/runtime/interpreter.h"
+#include "script/runtime/joined_conditions.h"
 #include "script/runtime/label_lists.h"
 #include "script/runtime/loop_steps.h"
 #include "script/runtime/operand_form_handlers.h"
@@ -68,7 +68,7 @@ void Interpreter::selectHandlers(DecodedCode& code, std::string_view declaration
     joinAssignmentCalculations(code);
     joinLoopSteps(code);
     joinRecordFieldUpdates(code);
-    joinFieldConditions(code);
+    joinConditions(code);
     joinElementTests(code);
     joinCharacterReads(code, exec);
     joinLabelLists(code);
