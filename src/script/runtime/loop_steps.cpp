@@ -57,12 +57,12 @@ const Instruction* stepAndJump(Interpreter& in, const Instruction& instruction) 
 
 // The step, then the loop's test at the jump's target while that runs as it was chosen to (a
 // watch may stand in front of it, and the loop must then reach it).
-template <typename Step, std::uint8_t test, Form right>
+template <typename Step, std::uint8_t test, Form left, Form right>
 const Instruction* stepAndTest(Interpreter& in, const Instruction& instruction) {
     if (!Step::take(in, instruction)) return instruction.chosen(in, instruction);
     const Instruction& target = *instruction.following->jumpTarget;
-    if (target.run != loopTest<test, Step::kCounter, right>) return &target;
-    return loopTest<test, Step::kCounter, right>(in, target);
+    if (target.run != loopTest<test, left, right>) return &target;
+    return loopTest<test, left, right>(in, target);
 }
 
 // A for loop counts up while its counter is at most the limit, and down while at least; a
@@ -77,20 +77,23 @@ constexpr Form kAmounts[] = {Form::Frame, Form::ConstantS32};
 constexpr auto kEachLimit = std::make_index_sequence<std::size(kLimits)>();
 
 // `handler`, or the step's that runs the test when `target` is that test.
-template <typename Step, std::uint8_t test, std::size_t... limits>
+template <typename Step, std::uint8_t test, Form left, std::size_t... limits>
 Handler testingHandler(const Instruction& target, Handler handler, std::index_sequence<limits...>) {
-    ((target.fused == loopTest<test, Step::kCounter, kLimits[limits]>
-          ? handler = stepAndTest<Step, test, kLimits[limits]>
+    ((target.fused == loopTest<test, left, kLimits[limits]>
+          ? handler = stepAndTest<Step, test, left, kLimits[limits]>
           : handler),
      ...);
     return handler;
 }
 
-// The handler of the step whose jump goes to `target`, which may be one of the tests.
+// The handler of the step whose jump goes to `target`, which may be one of the tests, of the
+// counter or, after a step by an amount, of an element at the counter (while a[i] < x do).
 template <typename Step, std::uint8_t... tests>
 Handler stepHandler(const Instruction& target, std::integer_sequence<std::uint8_t, tests...>) {
     Handler handler = stepAndJump<Step>;
-    ((handler = testingHandler<Step, tests>(target, handler, kEachLimit)), ...);
+    ((handler = testingHandler<Step, tests, Step::kCounter>(target, handler, kEachLimit)), ...);
+    if constexpr (Step::kCounter == Form::Frame && sizeof...(tests) > 1)
+        ((handler = testingHandler<Step, tests, Form::Element>(target, handler, kEachLimit)), ...);
     return handler;
 }
 
