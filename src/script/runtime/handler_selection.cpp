@@ -5,6 +5,7 @@
 
 #include "script/opcodes.h"
 #include "script/runtime/assignment_calculations.h"
+#include "script/runtime/calculation_chains.h"
 #include "script/runtime/character_reads.h"
 #include "script/runtime/element_tests.h"
 #include "script/runtime/fast_instructions.h"
@@ -66,6 +67,7 @@ void Interpreter::selectHandlers(DecodedCode& code, std::string_view declaration
     fuseInstructions(code);
     chooseOperandFormHandlers(code);
     joinAssignmentCalculations(code);
+    joinCalculationChains(code);
     joinLoopSteps(code);
     joinRecordFieldUpdates(code);
     joinConditions(code);
