@@ -8,6 +8,7 @@
 #include "script/opcodes.h"
 #include "script/runtime/fast_instructions.h"
 #include "script/runtime/interpreter.h"
+#include "script/runtime/joined_runs.h"
 
 namespace tarn::script::runtime {
 
@@ -117,13 +118,9 @@ Handler chainAt(const DecodedCode& code, const Instruction& first, std::uint8_t&
 }  // namespace
 
 void joinCalculationChains(DecodedCode& code) {
-    for (Instruction& instruction : code.instructions) {
-        std::uint8_t count = 0;
-        if (const Handler handler = chainAt(code, instruction, count)) {
-            instruction.fused = instruction.run = handler;
-            instruction.fusedCount = count;
-        }
-    }
+    joinRuns(code, [&code](const Instruction& first, std::uint8_t& count) {
+        return chainAt(code, first, count);
+    });
 }
 
 }  // namespace tarn::script::runtime

@@ -1,5 +1,6 @@
 #include "script/runtime/character_reads.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -8,6 +9,7 @@
 #include "script/runtime/exec.h"
 #include "script/runtime/fast_instructions.h"
 #include "script/runtime/interpreter.h"
+#include "script/runtime/joined_runs.h"
 #include "script/runtime/proc_rec.h"
 #include "script/runtime/shared_string.h"
 #include "script/runtime/whole_number_handlers.h"
@@ -90,23 +92,10 @@ bool pushes(const Instruction& instruction, std::uint8_t opcode) {
            (opcode != opPushVar || F::writable(instruction.operands[0]));
 }
 
-// The instructions from `first` on, or false when the code ends before.
-template <std::size_t length>
-bool partsFrom(const DecodedCode& code, const Instruction& first,
-               const Instruction* (&parts)[length]) {
-    const Instruction* part = &first;
-    for (std::size_t n = 0; n < length; ++n) {
-        parts[n] = part;
-        if (n + 1 < length && part->next >= code.instructions.size()) return false;
-        part = part->following;
-    }
-    return true;
-}
-
 // Whether a character read starts at `push`.
 bool readsCharacter(const DecodedCode& code, const Instruction& push, const Exec& exec) {
-    const Instruction* parts[kLength];
-    if (!partsFrom(code, push, parts)) return false;
+    std::array<const Instruction*, kLength> parts;
+    if (!instructionsFrom<kLength>(code, push, parts)) return false;
     const Instruction& call = *parts[3];
     if (!pushes(push, opPush) || !pushes(*parts[1], opPushVar) || !pushes(*parts[2], opPushVar) ||
         call.opcode != opCall || call.decodeError != ErNoError)
@@ -135,8 +124,9 @@ bool pushesSmall(const Instruction& push, TypeCode code) {
 // Whether the ordinal of a character read into a 32-bit whole-number local of the frame layout
 // made before it starts at `push`.
 bool readsOrdinal(const DecodedCode& code, const Instruction& push, const Exec& exec) {
-    const Instruction* parts[kOrdinalLength];
-    if (!partsFrom(code, push, parts) || (!pushesSmall(push, tcU32) && !pushesSmall(push, tcS32)) ||
+    std::array<const Instruction*, kOrdinalLength> parts;
+    if (!instructionsFrom<kOrdinalLength>(code, push, parts) ||
+        (!pushesSmall(push, tcU32) && !pushesSmall(push, tcS32)) ||
         !pushesSmall(*parts[1], tcChar) || !readsCharacter(code, *parts[2], exec))
         return false;
     const Instruction& toOrdinal = *parts[2 + kLength];
@@ -164,15 +154,12 @@ bool readsOrdinal(const DecodedCode& code, const Instruction& push, const Exec& 
 }  // namespace
 
 void joinCharacterReads(DecodedCode& code, const Exec& exec) {
-    for (Instruction& instruction : code.instructions) {
-        if (readsOrdinal(code, instruction, exec)) {
-            instruction.fused = instruction.run = readOrdinal;
-            instruction.fusedCount = kOrdinalLength;
-        } else if (readsCharacter(code, instruction, exec)) {
-            instruction.fused = instruction.run = readCharacter;
-            instruction.fusedCount = kLength;
-        }
-    }
+    joinRuns(code, [&](const Instruction& push, std::uint8_t& count) -> Handler {
+        count = kOrdinalLength;
+        if (readsOrdinal(code, push, exec)) return readOrdinal;
+        count = kLength;
+        return readsCharacter(code, push, exec) ? readCharacter : nullptr;
+    });
 }
 
 }  // namespace tarn::script::runtime

@@ -5,6 +5,7 @@
 
 #include "script/opcodes.h"
 #include "script/runtime/fast_instructions.h"
+#include "script/runtime/joined_runs.h"
 #include "script/runtime/whole_number_handlers.h"
 
 namespace tarn::script::runtime {
@@ -69,13 +70,9 @@ Handler testAt(const DecodedCode& code, const Instruction& push, std::uint8_t& c
 }  // namespace
 
 void joinElementTests(DecodedCode& code) {
-    for (Instruction& instruction : code.instructions) {
-        std::uint8_t count = 0;
-        if (const Handler handler = testAt(code, instruction, count)) {
-            instruction.fused = instruction.run = handler;
-            instruction.fusedCount = count;
-        }
-    }
+    joinRuns(code, [&code](const Instruction& push, std::uint8_t& count) {
+        return testAt(code, push, count);
+    });
 }
 
 }  // namespace tarn::script::runtime

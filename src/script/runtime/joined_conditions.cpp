@@ -7,6 +7,7 @@
 #include "script/opcodes.h"
 #include "script/runtime/fast_instructions.h"
 #include "script/runtime/interpreter.h"
+#include "script/runtime/joined_runs.h"
 #include "script/runtime/whole_number_handlers.h"
 
 namespace tarn::script::runtime {
@@ -131,18 +132,6 @@ std::size_t rightIndex(Form form) {
     return index;
 }
 
-// The instructions from `first` on, or false when the code ends before.
-template <std::size_t length>
-bool partsFrom(const DecodedCode& code, const Instruction& first, Parts& parts) {
-    const Instruction* part = &first;
-    for (std::size_t n = 0; n < length; ++n) {
-        parts[n] = part;
-        if (n + 1 < length && part->next >= code.instructions.size()) return false;
-        part = part->following;
-    }
-    return true;
-}
-
 // Whether the slot of `next` follows right after that of `ref`, which takes `bytes`.
 bool follows(const VariableRef& ref, std::size_t bytes, const VariableRef& next) {
     return next.frameOffset == ref.frameOffset + static_cast<std::ptrdiff_t>(bytes);
@@ -220,7 +209,7 @@ Handler joinedAt(const Parts& parts, std::size_t calculation, std::int32_t one, 
 // The handler of a condition on fields that starts at `push`, or null.
 Handler fieldConditionAt(const DecodedCode& code, const Instruction& push) {
     Parts parts;
-    if (!partsFrom<kLength>(code, push, parts)) return nullptr;
+    if (!instructionsFrom<kLength>(code, push, parts)) return nullptr;
     const Instruction& first = *parts[kFirst + 3];
     const Instruction& second = *parts[kSecond + 3];
     const Instruction& firstPointer = *parts[kFirst + 2];
@@ -245,7 +234,7 @@ Handler fieldConditionAt(const DecodedCode& code, const Instruction& push) {
 // The handler of a condition on locals that starts at `push`, or null.
 Handler plainConditionAt(const DecodedCode& code, const Instruction& push) {
     Parts parts;
-    if (!partsFrom<kPlainLength>(code, push, parts)) return nullptr;
+    if (!instructionsFrom<kPlainLength>(code, push, parts)) return nullptr;
     const Instruction& first = *parts[1];
     const Instruction& second = *parts[kPlainSecond + 1];
     if (first.opcode != opCompare || first.operandCount != 3 ||
@@ -264,15 +253,15 @@ Handler plainConditionAt(const DecodedCode& code, const Instruction& push) {
 }  // namespace
 
 void joinConditions(DecodedCode& code) {
-    for (Instruction& instruction : code.instructions) {
-        if (const Handler plain = plainConditionAt(code, instruction)) {
-            instruction.fused = instruction.run = plain;
-            instruction.fusedCount = kPlainLength;
-        } else if (const Handler fields = fieldConditionAt(code, instruction)) {
-            instruction.fused = instruction.run = fields;
-            instruction.fusedCount = kLength;
+    joinRuns(code, [&code](const Instruction& push, std::uint8_t& count) {
+        Handler handler = plainConditionAt(code, push);
+        count = kPlainLength;
+        if (!handler) {
+            handler = fieldConditionAt(code, push);
+            count = kLength;
         }
-    }
+        return handler;
+    });
 }
 
 }  // namespace tarn::script::runtime

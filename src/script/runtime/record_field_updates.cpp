@@ -7,6 +7,7 @@
 #include "script/opcodes.h"
 #include "script/runtime/fast_instructions.h"
 #include "script/runtime/interpreter.h"
+#include "script/runtime/joined_runs.h"
 #include "script/runtime/whole_number_handlers.h"
 
 namespace tarn::script::runtime {
@@ -63,24 +64,12 @@ bool isField(const Operand& operand, const VariableRef& pointer) {
     return operand.kind == Operand::IndexedByNumber && F::sameVariable(operand.variable, pointer);
 }
 
-// The instructions from `first` on, or false when the code ends before.
-bool partsFrom(const DecodedCode& code, const Instruction& first, Parts& parts) {
-    const Instruction* part = &first;
-    for (std::size_t n = 0; n < kLength; ++n) {
-        parts[n] = part;
-        if (n + 1 < kLength) {
-            if (part->next >= code.instructions.size()) return false;
-            part = &code.instructions[part->next];
-        }
-    }
-    return true;
-}
-
 // The handler of an update that starts at `push`, or null when the instructions are no update.
 Handler updateAt(const DecodedCode& code, const Instruction& push) {
     Parts parts;
     if (push.chosen != F::pushType || !push.type || push.type->code != tcS32 ||
-        ValueStack::slotBytes(*push.type) != F::kSmallSlotBytes || !partsFrom(code, push, parts))
+        ValueStack::slotBytes(*push.type) != F::kSmallSlotBytes ||
+        !instructionsFrom<kLength>(code, push, parts))
         return nullptr;
     const Instruction& first = *parts[kSetPointers[0]];
     const VariableRef& pointer = first.operands[0].variable;
@@ -115,12 +104,10 @@ Handler updateAt(const DecodedCode& code, const Instruction& push) {
 }  // namespace
 
 void joinRecordFieldUpdates(DecodedCode& code) {
-    for (Instruction& instruction : code.instructions) {
-        if (const Handler handler = updateAt(code, instruction)) {
-            instruction.fused = instruction.run = handler;
-            instruction.fusedCount = kLength;
-        }
-    }
+    joinRuns(code, [&code](const Instruction& push, std::uint8_t& count) {
+        count = kLength;
+        return updateAt(code, push);
+    });
 }
 
 }  // namespace tarn::script::runtime
