@@ -22,6 +22,7 @@ using whole_numbers::loopTest;
 template <std::int32_t step, Form counter>
 struct ByOne {
     static constexpr Form kCounter = counter;
+    static constexpr bool kMayTestElements = false;
     [[gnu::always_inline]] static bool take(Interpreter& in, const Instruction& instruction) {
         std::int32_t* value = F::wholeNumber<counter>(in, instruction.operands[0]);
         if (!value) return false;
@@ -36,6 +37,8 @@ struct ByOne {
 template <std::uint8_t operation, Form amount>
 struct ByAmount {
     static constexpr Form kCounter = Form::Frame;
+    // Its loop's test may compare an element at the counter (while a[i] < x do).
+    static constexpr bool kMayTestElements = true;
     [[gnu::always_inline]] static bool take(Interpreter& in, const Instruction& instruction) {
         std::int32_t* value = F::wholeNumber<Form::Frame>(in, instruction.operands[0]);
         const std::int32_t* by = F::wholeNumber<amount>(in, instruction.operands[1]);
@@ -86,13 +89,12 @@ Handler testingHandler(const Instruction& target, Handler handler, std::index_se
     return handler;
 }
 
-// The handler of the step whose jump goes to `target`, which may be one of the tests, of the
-// counter or, after a step by an amount, of an element at the counter (while a[i] < x do).
+// The handler of the step whose jump goes to `target`, which may be one of the tests.
 template <typename Step, std::uint8_t... tests>
 Handler stepHandler(const Instruction& target, std::integer_sequence<std::uint8_t, tests...>) {
     Handler handler = stepAndJump<Step>;
     ((handler = testingHandler<Step, tests, Step::kCounter>(target, handler, kEachLimit)), ...);
-    if constexpr (Step::kCounter == Form::Frame && sizeof...(tests) > 1)
+    if constexpr (Step::kMayTestElements)
         ((handler = testingHandler<Step, tests, Form::Element>(target, handler, kEachLimit)), ...);
     return handler;
 }
