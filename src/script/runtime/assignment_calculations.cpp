@@ -1,6 +1,5 @@
 #include "script/runtime/assignment_calculations.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -10,6 +9,7 @@
 #include "script/runtime/fast_instructions.h"
 #include "script/runtime/instruction_runs.h"
 #include "script/runtime/interpreter.h"
+#include "script/runtime/joined_runs.h"
 #include "script/runtime/whole_number_handlers.h"
 
 namespace tarn::script::runtime {
@@ -116,12 +116,6 @@ const std::vector<Made>& allMade() {
         makeAll(std::make_index_sequence<(calcModulo + 1) * std::size(kDestinations) *
                                          std::size(kValues) * std::size(kOperands)>());
     return all;
-}
-
-// Where the form stands among the forms, or their count when it is none of them.
-template <std::size_t count>
-std::size_t positionOf(const Form (&forms)[count], Form form) {
-    return static_cast<std::size_t>(std::find(forms, forms + count, form) - forms);
 }
 
 // The pair's handlers when the assignment and the calculation after it have the forms made for.

@@ -88,10 +88,7 @@ std::size_t stepOf(const Instruction& calculation, const Operand& local) {
         (form != Form::ConstantS32 && form != Form::Frame) ||
         (form == Form::Frame && F::sameVariable(value, local)))
         return kOperationCount;
-    std::size_t index = 0;
-    while (index < kOperationCount && kOperations[index] != calculation.subCode)
-        ++index;
-    return index;
+    return positionOf(kOperations, calculation.subCode);
 }
 
 // The handler of the chain that starts at `first`, or null; `count` its length.

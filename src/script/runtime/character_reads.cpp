@@ -116,18 +116,15 @@ bool olderThan(const Operand& operand, std::int32_t index) {
             (operand.kind != Operand::IndexedByVariable || older(operand.indexVariable)));
 }
 
-bool pushesSmall(const Instruction& push, TypeCode code) {
-    return push.chosen == F::pushType && push.type && push.type->code == code &&
-           ValueStack::slotBytes(*push.type) == F::kSmallSlotBytes;
-}
-
 // Whether the ordinal of a character read into a 32-bit whole-number local of the frame layout
 // made before it starts at `push`.
 bool readsOrdinal(const DecodedCode& code, const Instruction& push, const Exec& exec) {
     std::array<const Instruction*, kOrdinalLength> parts;
     if (!instructionsFrom<kOrdinalLength>(code, push, parts) ||
-        (!pushesSmall(push, tcU32) && !pushesSmall(push, tcS32)) ||
-        !pushesSmall(*parts[1], tcChar) || !readsCharacter(code, *parts[2], exec))
+        (!pushesType(push, tcU32, F::kSmallSlotBytes) &&
+         !pushesType(push, tcS32, F::kSmallSlotBytes)) ||
+        !pushesType(*parts[1], tcChar, F::kSmallSlotBytes) ||
+        !readsCharacter(code, *parts[2], exec))
         return false;
     const Instruction& toOrdinal = *parts[2 + kLength];
     const Instruction& toLocal = *parts[2 + kLength + 2];

@@ -124,22 +124,9 @@ constexpr auto kOr = madeForEachPair<calcOr>(std::make_index_sequence<kRightCoun
 constexpr auto kAnd =
     madeForEachPair<calcAnd>(std::make_index_sequence<kRightCount * kRightCount>());
 
-// The place of the form in kRights, or kRightCount.
-std::size_t rightIndex(Form form) {
-    std::size_t index = 0;
-    while (index < kRightCount && kRights[index] != form)
-        ++index;
-    return index;
-}
-
 // Whether the slot of `next` follows right after that of `ref`, which takes `bytes`.
 bool follows(const VariableRef& ref, std::size_t bytes, const VariableRef& next) {
     return next.frameOffset == ref.frameOffset + static_cast<std::ptrdiff_t>(bytes);
-}
-
-bool pushesType(const Instruction& push, TypeCode code, std::size_t bytes) {
-    return push.chosen == F::pushType && push.type && push.type->code == code &&
-           ValueStack::slotBytes(*push.type) == bytes;
 }
 
 // Whether the operand is a local of the frame layout's whole numbers that the condition's
@@ -158,7 +145,7 @@ std::size_t rightOf(const Instruction& comparison, std::int32_t result,
         comparison.operands[0].variable.frameCode != tcU8)
         return kRightCount;
     const Operand& right = comparison.operands[2];
-    const std::size_t form = rightIndex(F::formOf(right));
+    const std::size_t form = positionOf(kRights, F::formOf(right));
     if (form < kRightCount && kRights[form] == Form::Frame && !isOlderLocal(right, firstTemporary))
         return kRightCount;
     return form;

@@ -1,14 +1,30 @@
 #pragma once
 
-// What the selections of handlers for whole runs of instructions share: for the interpreter's
-// own files.
+// What the selections of handlers for runs of instructions share: for the interpreter's own
+// files.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "script/runtime/fast_instructions.h"
 #include "script/runtime/instruction.h"
+#include "script/runtime/value_stack.h"
 
 namespace tarn::script::runtime {
+
+// Where `value` stands among `values`, or their count when it is not among them: the place of a
+// handler made for it in a table.
+template <typename T, std::size_t count>
+std::size_t positionOf(const T (&values)[count], T value) {
+    return static_cast<std::size_t>(std::find(values, values + count, value) - values);
+}
+
+// Whether the instruction pushes a temporary of the type code whose slot takes `bytes`.
+inline bool pushesType(const Instruction& push, TypeCode code, std::size_t bytes) {
+    return push.chosen == FastInstructions::pushType && push.type && push.type->code == code &&
+           ValueStack::slotBytes(*push.type) == bytes;
+}
 
 // The first `length` instructions from `first` on, one after another, into `parts`; false when
 // the code ends before.

@@ -7,6 +7,7 @@
 #include "script/opcodes.h"
 #include "script/runtime/fast_instructions.h"
 #include "script/runtime/instruction_runs.h"
+#include "script/runtime/joined_runs.h"
 #include "script/runtime/whole_number_handlers.h"
 
 namespace tarn::script::runtime {
@@ -34,7 +35,7 @@ const Instruction* assignOrdinal(Interpreter& in, const Instruction& instruction
     return F::next(in, instruction);
 }
 
-// The three handlers of one pair of codes, in the order of kShapes.
+// The handlers of one pair of codes: the assignment alone, then a pop, after a pushType.
 struct Made {
     Handler alone, thenPop, afterPush;
 };
@@ -54,14 +55,6 @@ constexpr auto madeForEachPair(std::index_sequence<pairs...>) {
 
 constexpr auto kMade = madeForEachPair(std::make_index_sequence<kCodeCount * kCodeCount>());
 
-// The place of the code in kCodes, or kCodeCount.
-std::size_t codeIndex(TypeCode code) {
-    std::size_t index = 0;
-    while (index < kCodeCount && kCodes[index] != code)
-        ++index;
-    return index;
-}
-
 }  // namespace
 
 Handler ordinalAssignment(const Instruction& assignment, Handler handler) {
@@ -70,8 +63,8 @@ Handler ordinalAssignment(const Instruction& assignment, Handler handler) {
     if (assignment.opcode != opAssign || assignment.operandCount != 2 || !F::isPlainLocal(target) ||
         !F::isPlainLocal(value))
         return nullptr;
-    const std::size_t d = codeIndex(target.variable.frameCode);
-    const std::size_t s = codeIndex(value.variable.frameCode);
+    const std::size_t d = positionOf(kCodes, target.variable.frameCode);
+    const std::size_t s = positionOf(kCodes, value.variable.frameCode);
     if (d == kCodeCount || s == kCodeCount || (kCodes[d] == tcS32 && kCodes[s] == tcS32))
         return nullptr;
     const Made& handlers = kMade[d * kCodeCount + s];

@@ -67,8 +67,7 @@ bool isField(const Operand& operand, const VariableRef& pointer) {
 // The handler of an update that starts at `push`, or null when the instructions are no update.
 Handler updateAt(const DecodedCode& code, const Instruction& push) {
     Parts parts;
-    if (push.chosen != F::pushType || !push.type || push.type->code != tcS32 ||
-        ValueStack::slotBytes(*push.type) != F::kSmallSlotBytes ||
+    if (!pushesType(push, tcS32, F::kSmallSlotBytes) ||
         !instructionsFrom<kLength>(code, push, parts))
         return nullptr;
     const Instruction& first = *parts[kSetPointers[0]];
