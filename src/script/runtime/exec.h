@@ -291,6 +291,9 @@ private:
     TypeRec variantArrayType_{tcArray};
 
     ValueStack callStack_;
+    // Where the main program's frame layout is in place while it runs, from the bottom of the
+    // call stack, addressed as a called procedure's from its return address; null when not.
+    std::byte* mainFrame_ = nullptr;
     std::vector<ExceptionFrame> handlers_;
     std::uint32_t instructionIndex_ = 0;
     std::uint32_t exitTarget_ = kNone;

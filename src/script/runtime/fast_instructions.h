@@ -947,6 +947,20 @@ struct FastInstructions {
         return next(in, instruction);
     }
 
+    // pushSmallType of one slot of each type, placed together: false, with nothing done, when
+    // they do not all fit inline.
+    template <std::size_t count>
+    [[gnu::always_inline]] static bool tryPushSmallTypes(
+        Interpreter& in, const std::array<const TypeRec*, count>& types) {
+        return in.exec_.callStack_.tryPushSeveralOf<kSmallSlotBytes>(types) != nullptr;
+    }
+
+    // Removes the top `count` slots of the frame in place, the lowest of which is `lowest`.
+    [[gnu::always_inline]] static void dropFrameSlots(Interpreter& in, Slot* lowest,
+                                                      std::size_t count) {
+        in.exec_.callStack_.dropTopSlotsInChunk(lowest, count);
+    }
+
     [[gnu::always_inline]] static const Instruction* push(Interpreter& in,
                                                           const Instruction& instruction) {
         Place source;

@@ -17,6 +17,7 @@
 #include "script/runtime/loop_steps.h"
 #include "script/runtime/operand_form_handlers.h"
 #include "script/runtime/record_field_updates.h"
+#include "script/runtime/slot_runs.h"
 
 namespace tarn::script::runtime {
 
@@ -74,6 +75,7 @@ void Interpreter::selectHandlers(DecodedCode& code, std::string_view declaration
     joinElementTests(code);
     joinCharacterReads(code, exec);
     joinLabelLists(code);
+    joinSlotRuns(code);
     chooseSizedPushes(code);
 }
 

@@ -64,6 +64,13 @@ bool Exec::runMain() {
         stackBase_ = kNone;
         instructionIndex_ = 0;
         callDepth_ = 0;
+        // The main program has no return address slot and no parameters: its slots start the
+        // empty stack, where its frame layout is in place if there is room for all of it.
+        const DecodedCode& code = main->decoded;
+        mainFrame_ = code.frameBytes != DecodedCode::kNoFrameLayout && code.parameterSlots.empty()
+                         ? callStack_.roomFromBottom(ValueStack::slotBytes(returnAddressType_),
+                                                     code.frameBytes)
+                         : nullptr;
     } else if (status_ == esPaused) {
         status_ = esRunning;
     } else {
@@ -73,6 +80,7 @@ bool Exec::runMain() {
     Interpreter(*this).run();
     if (status_ == esLoaded) {
         callStack_.clear();
+        mainFrame_ = nullptr;
         if (cleanupAfterRun_) resetGlobals();
     }
     return exceptionCode_ == ErNoError;
@@ -161,6 +169,7 @@ void Exec::stopExecution() {
     } else if (status_ == esPaused) {
         status_ = esLoaded;
         callStack_.clear();
+        mainFrame_ = nullptr;
     }
 }
 
@@ -271,8 +280,12 @@ void Interpreter::enterProc(const InternalProcRec* proc) {
     exec_.instructionIndex_ = 0;
 }
 
+// The main program's frame starts where its return address slot would be, in the headroom of
+// the chunk that holds its first slot.
+static_assert(ValueStack::slotBytesFor(sizeof(ReturnAddress)) <= ValueStack::kHeadroom);
+
 std::byte* Interpreter::currentFrame() const {
-    if (exec_.stackBase_ == Exec::kNone) return nullptr;
+    if (exec_.stackBase_ == Exec::kNone) return exec_.mainFrame_;
     Slot* returnSlot = exec_.callStack_.at(exec_.stackBase_);
     if (!returnSlot || returnSlot->code() != tcReturnAddress ||
         !as<ReturnAddress>(returnSlot->data()).direct)

@@ -17,10 +17,22 @@
 namespace tarn::script::runtime {
 
 // Chunks come from calloc, whose alignment serves every slot.
-static_assert(alignof(std::max_align_t) >= alignof(Slot));
+static_assert(alignof(std::max_align_t) >= alignof(Slot) &&
+              ValueStack::kHeadroom % alignof(Slot) == 0);
 
 ValueStack::~ValueStack() {
     clear();
+}
+
+// Zeroed memory for a chunk of `capacity` bytes, after its headroom.
+static std::byte* allocateChunk(std::size_t capacity) {
+    auto* memory = static_cast<std::byte*>(std::calloc(1, ValueStack::kHeadroom + capacity));
+    if (!memory) throw std::bad_alloc();
+    return memory + ValueStack::kHeadroom;
+}
+
+static void releaseChunk(std::byte* memory) {
+    std::free(memory - ValueStack::kHeadroom);
 }
 
 void ValueStack::storeCurrent() {
@@ -55,7 +67,7 @@ Slot& ValueStack::pushSlow(const TypeRec& type) {
            chunks_[current_].capacity - chunks_[current_].used < bytes) {
         if (chunks_[current_].used == 0) {
             // An empty spare too small for this slot makes room for a larger one.
-            std::free(chunks_[current_].memory);
+            releaseChunk(chunks_[current_].memory);
             chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(current_));
             break;
         }
@@ -65,10 +77,8 @@ Slot& ValueStack::pushSlow(const TypeRec& type) {
     bool zeroed = false;
     if (current_ >= chunks_.size() || chunks_[current_].capacity - chunks_[current_].used < bytes) {
         const std::size_t capacity = std::max(kChunkSize, bytes);
-        auto* memory = static_cast<std::byte*>(std::calloc(1, capacity));
-        if (!memory) throw std::bad_alloc();
         chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(current_),
-                       Chunk{memory, capacity, 0});
+                       Chunk{allocateChunk(capacity), capacity, 0});
         zeroed = true;
     }
     Chunk& chunk = chunks_[current_];
@@ -120,17 +130,30 @@ void ValueStack::popTo(std::size_t count) {
 void ValueStack::clear() {
     popTo(0);
     for (const Chunk& chunk : chunks_)
-        std::free(chunk.memory);
+        releaseChunk(chunk.memory);
     chunks_.clear();
     current_ = 0;
     loadCurrent();
+}
+
+std::byte* ValueStack::roomFromBottom(std::size_t before, std::size_t bytes) {
+    assert(before <= kHeadroom);
+    if (!slots_.empty() || bytes > bytesAllowed()) return nullptr;
+    if (bytes > static_cast<std::size_t>(end_ - free_)) {
+        // The chunks of an empty stack are all spares: one large enough takes their place.
+        clear();
+        const std::size_t capacity = std::max(kChunkSize, bytes);
+        chunks_.push_back(Chunk{allocateChunk(capacity), capacity, 0});
+        loadCurrent();
+    }
+    return free_ - before;
 }
 
 // One empty chunk is kept after the current one, so that a stack moving back and forth across a
 // chunk boundary does not allocate each time.
 void ValueStack::releaseSpareChunks() {
     while (chunks_.size() > current_ + 2) {
-        std::free(chunks_.back().memory);
+        releaseChunk(chunks_.back().memory);
         chunks_.pop_back();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +63,24 @@ public:
         if (slot) std::memset(slot->data(), 0, bytes - Slot::kHeaderSize);
         return slot;
     }
+    // tryPushOf<bytes>() of one slot of each type, one after the other, done together: null,
+    // with nothing done, unless all of them fit inline. Answers the first slot.
+    template <std::size_t bytes, std::size_t count>
+    [[gnu::always_inline]] Slot* tryPushSeveralOf(const std::array<const TypeRec*, count>& types) {
+        if (count * bytes > static_cast<std::size_t>(stop_ - free_) || !slots_.hasRoomFor(count))
+            return nullptr;
+        auto* first = reinterpret_cast<Slot*>(free_);
+        for (const TypeRec* type : types) {
+            assert(type->laidOut && slotBytes(*type) == bytes);
+            auto* slot = new (free_) Slot(*type, type->code);
+            std::memset(slot->data(), 0, bytes - Slot::kHeaderSize);
+            slots_.appendWithinCapacity(
+                {slot, static_cast<std::uint32_t>(current_), type->managed});
+            free_ += bytes;
+        }
+        usedBytes_ += count * bytes;
+        return first;
+    }
     // tryPush() of a plain type whose size is known where it is called, for a value that the
     // caller then writes whole: nothing is cleared.
     template <std::size_t valueSize>
@@ -106,17 +125,28 @@ public:
     }
     // dropTop() of a top slot the caller has found in the current chunk after another slot, as
     // a frame's slots lie after its return address.
-    [[gnu::always_inline]] void dropTopInChunk(Slot* slot) {
-        auto* start = reinterpret_cast<std::byte*>(slot);
-        assert(!slots_.empty() && slots_.back().slot == slot && slots_.back().chunk == current_ &&
-               start != begin_);
-        slots_.pop_back();
+    [[gnu::always_inline]] void dropTopInChunk(Slot* slot) { dropTopSlotsInChunk(slot, 1); }
+    // dropTopInChunk() of the top `count` slots, the lowest of which is `lowest`.
+    [[gnu::always_inline]] void dropTopSlotsInChunk(Slot* lowest, std::size_t count) {
+        auto* start = reinterpret_cast<std::byte*>(lowest);
+        // The bottom slot may start a chunk: no earlier one holds free space.
+        assert(slots_.size() >= count && slots_[slots_.size() - count].slot == lowest &&
+               slots_.back().chunk == current_ && slots_[slots_.size() - count].chunk == current_ &&
+               (start != begin_ || slots_.size() == count));
+        slots_.dropBack(count);
         // The top slot of the current chunk ends where its free space begins.
         usedBytes_ -= static_cast<std::size_t>(free_ - start);
         free_ = start;
     }
     // Pops slots until `count` remain.
     void popTo(std::size_t count);
+    // Bytes in front of each chunk's memory that no slot takes: a frame laid out from a return
+    // address slot that is not there (the main program's) may start at a chunk's first slot.
+    static constexpr std::size_t kHeadroom = 64;
+    // For an empty stack: makes room for the next pushes, `bytes` of them, one after another
+    // from where the first will go, and answers the address `before` bytes (at most kHeadroom)
+    // in front of it. Null when the stack is not empty or its byte limit leaves less room.
+    std::byte* roomFromBottom(std::size_t before, std::size_t bytes);
     void clear();
 
     std::size_t count() const { return slots_.size(); }
@@ -177,7 +207,14 @@ private:
         bool empty() const { return end_ == items_.get(); }
         const Entry& back() const { return end_[-1]; }
         const Entry& operator[](std::size_t index) const { return items_[index]; }
+        bool hasRoomFor(std::size_t count) const {
+            return count <= static_cast<std::size_t>(limit_ - end_);
+        }
         void pop_back() { --end_; }
+        void dropBack(std::size_t count) {
+            assert(count <= size());
+            end_ -= count;
+        }
         void appendWithinCapacity(const Entry& entry) {
             assert(!full());
             *end_++ = entry;
