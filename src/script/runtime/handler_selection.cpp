@@ -5,6 +5,7 @@
 
 #include "script/opcodes.h"
 #include "script/runtime/assignment_calculations.h"
+#include "script/runtime/calculated_limits.h"
 #include "script/runtime/calculation_chains.h"
 #include "script/runtime/character_reads.h"
 #include "script/runtime/element_tests.h"
@@ -69,6 +70,7 @@ void Interpreter::selectHandlers(DecodedCode& code, std::string_view declaration
     chooseOperandFormHandlers(code);
     joinAssignmentCalculations(code);
     joinCalculationChains(code);
+    joinCalculatedLimits(code);
     joinLoopSteps(code);
     joinRecordFieldUpdates(code);
     joinConditions(code);
