@@ -139,7 +139,8 @@ void ValueStack::clear() {
 std::byte* ValueStack::roomFromBottom(std::size_t before, std::size_t bytes) {
     assert(before <= kHeadroom);
     if (!slots_.empty() || bytes > bytesAllowed()) return nullptr;
-    if (bytes > static_cast<std::size_t>(end_ - free_)) {
+    // Even a frame of no bytes needs a chunk for its address to lie in.
+    if (!begin_ || bytes > static_cast<std::size_t>(end_ - free_)) {
         // The chunks of an empty stack are all spares: one large enough takes their place.
         clear();
         const std::size_t capacity = std::max(kChunkSize, bytes);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "script/runtime/host_exception.h"
 #include "script/runtime/interface_ref.h"
 #include "script/runtime/value_layout.h"
@@ -77,6 +79,64 @@ TEST(ValueStack, TheByteLimitCountsExactlyWhatIsOnTheStackAfterAnyMixOfPushesAnd
     EXPECT_FALSE(stack.hasRoomFor(integer));
     EXPECT_THROW(stack.push(integer), std::bad_alloc);
     stack.pop();
+    EXPECT_TRUE(stack.hasRoomFor(integer));
+}
+
+// The main program's frame is addressed from where a return address slot would be, in front of
+// the first slot of the empty stack: its slots must go on from there, one after another, and
+// land there again on the next run.
+TEST(ValueStack, RoomFromTheBottomLiesInFrontOfTheFirstSlotsPushed) {
+    ValueFixture types;
+    const TypeRec& integer = types.type(tcS32);
+    const std::size_t slot = ValueStack::slotBytes(integer);
+    constexpr std::size_t kBefore = 48;
+    ValueStack stack;
+    // A frame of no slots still has an address.
+    EXPECT_NE(stack.roomFromBottom(kBefore, 0), nullptr);
+    std::byte* frame = stack.roomFromBottom(kBefore, 4 * slot);
+    ASSERT_NE(frame, nullptr);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(reinterpret_cast<std::byte*>(&stack.push(integer)), frame + kBefore + i * slot);
+    EXPECT_EQ(stack.roomFromBottom(kBefore, slot), nullptr);
+    stack.popTo(0);
+    EXPECT_EQ(stack.roomFromBottom(kBefore, slot), frame);
+    stack.setByteLimit(2 * slot);
+    EXPECT_EQ(stack.roomFromBottom(kBefore, 3 * slot), nullptr);
+}
+
+TEST(ValueStack, SeveralSlotsArePushedTogetherOrNotAtAllAndDroppedTogether) {
+    ValueFixture types;
+    const TypeRec& integer = types.type(tcS32);
+    const TypeRec& boolean = types.type(tcU8);
+    const std::size_t slot = ValueStack::slotBytes(integer);
+    ValueStack stack;
+    const std::array<const TypeRec*, 3> three{&integer, &boolean, &integer};
+    // No memory yet: nothing is pushed.
+    EXPECT_EQ(stack.tryPushSeveralOf<32>(three), nullptr);
+    EXPECT_EQ(stack.count(), 0u);
+    Slot& bottom = stack.push(integer);
+    *static_cast<std::int32_t*>(bottom.data()) = 5;
+    Slot* first = stack.tryPushSeveralOf<32>(three);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(stack.count(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        Slot* pushed = stack.at(1 + i);
+        EXPECT_EQ(reinterpret_cast<std::byte*>(pushed),
+                  reinterpret_cast<std::byte*>(first) + i * slot);
+        EXPECT_EQ(&pushed->type(), three[i]);
+        EXPECT_EQ(*static_cast<std::int32_t*>(pushed->data()), 0);
+        *static_cast<std::int32_t*>(pushed->data()) = 9;
+    }
+    stack.dropTopSlotsInChunk(first, 3);
+    EXPECT_EQ(stack.count(), 1u);
+    EXPECT_EQ(*static_cast<std::int32_t*>(bottom.data()), 5);
+    Slot& again = stack.push(integer);
+    EXPECT_EQ(&again, first);
+    EXPECT_EQ(*static_cast<std::int32_t*>(again.data()), 0);
+    // Two of the three would pass the byte limit: none goes.
+    stack.setByteLimit(4 * slot);
+    EXPECT_EQ(stack.tryPushSeveralOf<32>(three), nullptr);
+    EXPECT_EQ(stack.count(), 2u);
     EXPECT_TRUE(stack.hasRoomFor(integer));
 }
 
