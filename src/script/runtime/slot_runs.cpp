@@ -38,7 +38,7 @@ const Instruction* pushSmallTypes(Interpreter& in, const Instruction& first) {
 // The pops of `count` slots of the frame in place, removed together unless one is a pointer that
 // owns its copy; otherwise the first goes alone and the loop goes on with the next.
 template <std::size_t count>
-const Instruction* dropFrameSlots(Interpreter& in, const Instruction& first) {
+const Instruction* popFrameSlots(Interpreter& in, const Instruction& first) {
     std::byte* frame = F::frameInPlace(in);
     if (!frame) return replaced<F::pop>(in, first);
     const Instruction* pop = &first;
@@ -62,7 +62,7 @@ Handler pushesHandler(std::size_t count, std::index_sequence<counts...>) {
 
 template <std::size_t... counts>
 Handler popsHandler(std::size_t count, std::index_sequence<counts...>) {
-    static constexpr Handler handlers[] = {dropFrameSlots<counts + 2>...};
+    static constexpr Handler handlers[] = {popFrameSlots<counts + 2>...};
     return handlers[count - 2];
 }
 
