@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <utility>
 
 #include "script/runtime/fast_instructions.h"
 #include "script/runtime/instruction_runs.h"
@@ -54,19 +53,13 @@ const Instruction* popFrameSlots(Interpreter& in, const Instruction& first) {
     return pop;
 }
 
-template <std::size_t... counts>
-Handler pushesHandler(std::size_t count, std::index_sequence<counts...>) {
-    static constexpr Handler handlers[] = {pushSmallTypes<counts + 2>...};
-    return handlers[count - 2];
+// The handler of the run of `length` instructions, two to kLongestRun, among `handlers`.
+template <Handler... handlers>
+Handler ofLength(std::size_t length) {
+    static_assert(sizeof...(handlers) == kLongestRun - 1);
+    static constexpr Handler byLength[] = {handlers...};
+    return byLength[length - 2];
 }
-
-template <std::size_t... counts>
-Handler popsHandler(std::size_t count, std::index_sequence<counts...>) {
-    static constexpr Handler handlers[] = {popFrameSlots<counts + 2>...};
-    return handlers[count - 2];
-}
-
-constexpr auto kRunLengths = std::make_index_sequence<kLongestRun - 1>();
 
 // Whether the instruction runs alone, or as the first of a run of the loop's that goes on with
 // the next instruction after doing it: a join over it then hides no other.
@@ -105,11 +98,11 @@ std::size_t runLength(const DecodedCode& code, const Instruction& first, Part pa
 Handler slotRunAt(const DecodedCode& code, const Instruction& first, std::uint8_t& count) {
     if (const std::size_t pushes = runLength(code, first, pushesSmallSlot); pushes >= 2) {
         count = static_cast<std::uint8_t>(pushes);
-        return pushesHandler(pushes, kRunLengths);
+        return ofLength<pushSmallTypes<2>, pushSmallTypes<3>, pushSmallTypes<4>>(pushes);
     }
     if (const std::size_t pops = runLength(code, first, popsKnownSlot); pops >= 2) {
         count = static_cast<std::uint8_t>(pops);
-        return popsHandler(pops, kRunLengths);
+        return ofLength<popFrameSlots<2>, popFrameSlots<3>, popFrameSlots<4>>(pops);
     }
     return nullptr;
 }
