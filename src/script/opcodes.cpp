@@ -1,5 +1,7 @@
 #include "script/opcodes.h"
 
+#include <cstring>
+
 namespace tarn::script {
 
 const char* opcodeName(std::uint8_t opcode) {
@@ -22,6 +24,11 @@ const char* opcodeOperands(std::uint8_t opcode) {
 #undef TARN_SCRIPT_OPCODE_OPERANDS
     }
     return nullptr;
+}
+
+bool isJumpOpcode(std::uint8_t opcode) {
+    const char* layout = opcodeOperands(opcode);
+    return layout && std::strchr(layout, 'j');
 }
 
 }  // namespace tarn::script

@@ -76,4 +76,7 @@ const char* opcodeName(std::uint8_t opcode);
 // for a byte that is none.
 const char* opcodeOperands(std::uint8_t opcode);
 
+// Whether the opcode's operands hold a jump displacement.
+bool isJumpOpcode(std::uint8_t opcode);
+
 }  // namespace tarn::script

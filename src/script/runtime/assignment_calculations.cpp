@@ -30,14 +30,14 @@ const Instruction* assignAndCalculate(Interpreter& in, const Instruction& assign
     const std::int32_t* assigned = F::wholeNumber<value>(in, assignment.operands[1]);
     if (!target || !assigned) return assignment.chosen(in, assignment);
     *target = *assigned;
-    const Instruction& calculation = *assignment.following;
+    const Instruction& calculation = *assignment.adjacent();
     const std::int32_t* right = F::wholeNumber<operand>(in, calculation.operands[1]);
     std::uint32_t result;
     if (!right || !F::apply<operation>(true, static_cast<std::uint32_t>(*target),
                                        static_cast<std::uint32_t>(*right), result))
         return &calculation;
     *target = static_cast<std::int32_t>(result);
-    return calculation.following;
+    return calculation.adjacent();
 }
 
 // A 32-bit signed whole number that a plain local, or a global checked at load, holds.
@@ -58,9 +58,9 @@ constexpr std::uint8_t kAccumulations[] = {calcAdd, calcSubtract, calcMultiply};
 // five instructions would. Anything else runs the pair as made for a plain local.
 template <std::uint8_t operation, Form value, Form operand, std::uint8_t accumulation>
 const Instruction* accumulate(Interpreter& in, const Instruction& push) {
-    const Instruction& assignment = *push.following;
-    const Instruction& calculation = *assignment.following;
-    const Instruction& accumulating = *calculation.following;
+    const Instruction& assignment = *push.adjacent();
+    const Instruction& calculation = *assignment.adjacent();
+    const Instruction& accumulating = *calculation.adjacent();
     const std::int32_t* a = F::wholeNumber<value>(in, assignment.operands[1]);
     const std::int32_t* b = F::wholeNumber<operand>(in, calculation.operands[1]);
     std::int32_t* total = anyWholeNumber(in, accumulating.operands[0]);
@@ -74,7 +74,7 @@ const Instruction* accumulate(Interpreter& in, const Instruction& push) {
             in, push);
     F::apply<accumulation>(true, static_cast<std::uint32_t>(*total), part, result);
     *total = static_cast<std::int32_t>(result);
-    return accumulating.following->following;
+    return accumulating.adjacent()->adjacent();
 }
 
 constexpr Form kDestinations[] = {Form::Frame, Form::Local};

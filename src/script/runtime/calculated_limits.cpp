@@ -27,10 +27,10 @@ constexpr std::size_t kLength = 6;
 // it; otherwise the temporary is pushed and the instructions go on one by one.
 template <std::uint8_t test, std::uint8_t operation, Form counter, Form base>
 const Instruction* testCalculatedLimit(Interpreter& in, const Instruction& push) {
-    const Instruction& take = *push.following;
-    const Instruction& calculation = *take.following;
-    const Instruction& compare = *calculation.following;
-    const Instruction& jump = *compare.following->following;
+    const Instruction& take = *push.adjacent();
+    const Instruction& calculation = *take.adjacent();
+    const Instruction& compare = *calculation.adjacent();
+    const Instruction& jump = *compare.adjacent()->adjacent();
     std::byte* frame = F::frameInPlace(in);
     if (!frame ||
         !F::frameTemporaryWouldFit(in, frame, take.operands[0].variable, F::kSmallSlotBytes))
@@ -45,7 +45,7 @@ const Instruction* testCalculatedLimit(Interpreter& in, const Instruction& push)
     const bool outcome = F::compareNumbers(test, *value, static_cast<std::int32_t>(limit));
     *static_cast<std::uint8_t*>(F::inFrame(in, frame, compare.operands[0].variable, tcU8)) =
         outcome ? 1 : 0;
-    return outcome ? jump.following : jump.jumpTarget;
+    return outcome ? jump.adjacent() : jump.jumpTarget;
 }
 
 // A for loop counts up while its counter is at most the limit, and down while at least.

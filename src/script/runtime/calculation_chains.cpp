@@ -45,7 +45,7 @@ const Instruction* chain(Interpreter& in, const Instruction& first) {
     const Instruction* step = &first;
     bool done = true;
     ((done = done && F::apply<operations>(true, value, source(in, frame, step->operands[1]), value),
-      step = done ? step->following : step),
+      step = done ? step->adjacent() : step),
      ...);
     *local = static_cast<std::int32_t>(value);
     // The calculation that could not be done may start a chain of its own.

@@ -32,7 +32,7 @@ constexpr std::size_t kOrdinalLength = 2 + kLength + 4;
 // 32-bit whole number within the string; false when not.
 [[gnu::always_inline]] inline bool characterAt(Interpreter& in, const Instruction& push,
                                                char& character) {
-    const Instruction& text = *push.following;
+    const Instruction& text = *push.adjacent();
     F::Place index, string;
     if (!F::place(in, push.operands[0], true, index) || index.code != tcS32 ||
         !F::place(in, text.operands[0], true, string) || string.code != tcString)
@@ -46,8 +46,8 @@ constexpr std::size_t kOrdinalLength = 2 + kLength + 4;
 
 // The instruction after the read that starts at `push`.
 const Instruction& afterRead(const Instruction& push) {
-    const Instruction& call = *push.following->following->following;
-    return *call.following->following->following->following;
+    const Instruction& call = *push.adjacent()->adjacent()->adjacent();
+    return *call.adjacent()->adjacent()->adjacent()->adjacent();
 }
 
 // When the result is a character and the character can be read, it is read into the result and
@@ -55,7 +55,7 @@ const Instruction& afterRead(const Instruction& push) {
 // range included, runs the instructions one by one, so that the routine reports what it
 // reports.
 const Instruction* readCharacter(Interpreter& in, const Instruction& push) {
-    const Instruction& result = *push.following->following;
+    const Instruction& result = *push.adjacent()->adjacent();
     F::Place target;
     char character;
     if (!F::place(in, result.operands[0], true, target) || target.code != tcChar ||
@@ -69,9 +69,9 @@ const Instruction* readCharacter(Interpreter& in, const Instruction& push) {
 // and the character can be read, its code goes into the local, and the run goes on after the
 // last pop. Anything else pushes the ordinal's temporary and goes on with the runs.
 const Instruction* readOrdinal(Interpreter& in, const Instruction& push) {
-    const Instruction& read = *push.following->following;
+    const Instruction& read = *push.adjacent()->adjacent();
     const Instruction& toOrdinal = afterRead(read);
-    const Instruction& toLocal = *toOrdinal.following->following;
+    const Instruction& toLocal = *toOrdinal.adjacent()->adjacent();
     std::byte* frame = F::frameInPlace(in);
     char character;
     if (!frame ||
@@ -81,7 +81,7 @@ const Instruction* readOrdinal(Interpreter& in, const Instruction& push) {
         return whole_numbers::replaced<F::pushType>(in, push);
     *static_cast<std::int32_t*>(F::inFrame(in, frame, toLocal.operands[0].variable, tcS32)) =
         static_cast<unsigned char>(character);
-    return toLocal.following->following;
+    return toLocal.adjacent()->adjacent();
 }
 
 // Whether the instruction is a push of the kind that decoded whole; a variable's push takes no

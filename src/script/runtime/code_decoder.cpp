@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <numeric>
 
 #include "script/opcodes.h"
 #include "script/runtime/byte_reader.h"
@@ -28,6 +29,7 @@ public:
             pending_.pop_front();
             decode(index);
         }
+        orderByPosition();
     }
 
 private:
@@ -66,6 +68,30 @@ private:
         // Where the instruction's bytes end, the next one starts; an unknown opcode is one byte.
         decoded.next = indexAt(static_cast<std::uint32_t>(reader.position()));
         out_.instructions[index] = decoded;
+    }
+
+    // Lays the instructions out in the order of their positions, the ends after the code last,
+    // so that each one's next lies right after it unless the code overlaps itself.
+    void orderByPosition() {
+        std::vector<Instruction>& instructions = out_.instructions;
+        std::vector<std::uint32_t> order(instructions.size());
+        std::iota(order.begin(), order.end(), 0U);
+        std::sort(order.begin(), order.end(), [&instructions](std::uint32_t a, std::uint32_t b) {
+            return instructions[a].position < instructions[b].position;
+        });
+        std::vector<std::uint32_t> newIndex(instructions.size());
+        for (std::uint32_t k = 0; k < order.size(); ++k)
+            newIndex[order[k]] = k;
+        std::vector<Instruction> ordered;
+        ordered.reserve(instructions.size());
+        for (const std::uint32_t index : order) {
+            Instruction& instruction = ordered.emplace_back(instructions[index]);
+            instruction.next = newIndex[instruction.next];
+            if (isJumpOpcode(instruction.opcode)) instruction.target = newIndex[instruction.target];
+        }
+        instructions = std::move(ordered);
+        for (std::uint32_t& index : out_.indexOfPosition)
+            if (index != DecodedCode::kNoInstruction) index = newIndex[index];
     }
 
     ErrorCode decodeOperands(ByteReader& reader, Instruction& instruction) {

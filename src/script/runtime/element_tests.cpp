@@ -23,9 +23,9 @@ constexpr std::size_t kLength = 5;
 // goes on with the runs.
 template <bool negated>
 const Instruction* testElement(Interpreter& in, const Instruction& push) {
-    const Instruction& read = *push.following;
-    const Instruction& setFlag = negated ? *read.following->following : *read.following;
-    const Instruction& jump = *setFlag.following->following;
+    const Instruction& read = *push.adjacent();
+    const Instruction& setFlag = negated ? *read.adjacent()->adjacent() : *read.adjacent();
+    const Instruction& jump = *setFlag.adjacent()->adjacent();
     F::Place element;
     if (!F::temporaryWouldFit(in, read.operands[0].variable, *push.type) ||
         !F::localElement(in, read.operands[1], element) || element.code != tcU8)

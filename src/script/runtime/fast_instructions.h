@@ -524,7 +524,7 @@ struct FastInstructions {
 
     [[gnu::always_inline]] static const Instruction* next(Interpreter&,
                                                           const Instruction& instruction) {
-        return instruction.following;
+        return instruction.adjacent();
     }
 
     // Records where execution is, for instructions that may throw.
@@ -726,9 +726,9 @@ struct FastInstructions {
     [[gnu::always_inline]] static bool ifTestShortcut(Interpreter& in, const Instruction& push,
                                                       const Instruction*& reached,
                                                       Compared compared) {
-        const Instruction& compare = *push.following;
-        const Instruction& setFlag = *compare.following;
-        const Instruction& jump = *setFlag.following->following;
+        const Instruction& compare = *push.adjacent();
+        const Instruction& setFlag = *compare.adjacent();
+        const Instruction& jump = *setFlag.adjacent()->adjacent();
         bool outcome;
         if (!temporaryWouldFit(in, compare.operands[0].variable, *push.type) ||
             !compared(compare, outcome))
@@ -743,7 +743,7 @@ struct FastInstructions {
                                                                  const Instruction& jump,
                                                                  bool value) {
         in.exec_.jumpFlag_ = setFlag.subCode != 0 ? !value : value;
-        return in.exec_.jumpFlag_ ? jump.jumpTarget : jump.following;
+        return in.exec_.jumpFlag_ ? jump.jumpTarget : jump.adjacent();
     }
 
     // A comparison combined into a whole number through a Boolean temporary (pushType, compare,
@@ -768,9 +768,9 @@ struct FastInstructions {
     [[gnu::always_inline]] static bool combineShortcut(Interpreter& in, const Instruction& push,
                                                        const Instruction*& reached,
                                                        Compared compared) {
-        const Instruction& compare = *push.following;
-        const Instruction& calculation = *compare.following;
-        const Instruction& pop = *calculation.following;
+        const Instruction& compare = *push.adjacent();
+        const Instruction& calculation = *compare.adjacent();
+        const Instruction& pop = *calculation.adjacent();
         Place destination;
         bool outcome;
         std::uint32_t result;
@@ -784,7 +784,7 @@ struct FastInstructions {
                               outcome ? 1 : 0, result))
             return false;
         narrow(destination.code, destination.data, result);
-        reached = pop.following;
+        reached = pop.adjacent();
         return true;
     }
 
@@ -798,13 +798,13 @@ struct FastInstructions {
     template <Attempt attempt>
     [[gnu::always_inline]] static const Instruction* declaredPointerTemporary(
         Interpreter& in, const Instruction& push) {
-        const Instruction& setPointer = *push.following;
-        const Instruction& user = *setPointer.following;
+        const Instruction& setPointer = *push.adjacent();
+        const Instruction& user = *setPointer.adjacent();
         assert(!setPointer.declaredArray || ValueStack::slotBytes(*push.type) == kPointerSlotBytes);
         StandIn standIn{setPointer.operands[0].variable.index, {}, true};
         if (!declaredElement(in, setPointer, standIn.target) || !attempt(in, user, &standIn))
             return nullptr;
-        return user.following->following;
+        return user.adjacent()->adjacent();
     }
 
     // The same for any target, when the run did not take the common case: false, with nothing
@@ -813,8 +813,8 @@ struct FastInstructions {
     [[gnu::always_inline]] static bool pointerTemporaryShortcut(Interpreter& in,
                                                                 const Instruction& push,
                                                                 const Instruction*& reached) {
-        const Instruction& setPointer = *push.following;
-        const Instruction& user = *setPointer.following;
+        const Instruction& setPointer = *push.adjacent();
+        const Instruction& user = *setPointer.adjacent();
         StandIn standIn{setPointer.operands[0].variable.index, {}};
         const Operand& source = setPointer.operands[1];
         if (!temporaryWouldFit(in, setPointer.operands[0].variable, *push.type) ||
@@ -824,7 +824,7 @@ struct FastInstructions {
             return false;
         if (standIn.target.code == tcPointer && !follow(standIn.target)) return false;
         if (!attempt(in, user, &standIn)) return false;
-        reached = user.following->following;
+        reached = user.adjacent()->adjacent();
         return true;
     }
 
@@ -851,7 +851,7 @@ struct FastInstructions {
                                                             const Instruction& instruction) {
         bool value = false;
         if (!condition(in, instruction, value)) return Interpreter::general(in, instruction);
-        return value == jumpWhen ? instruction.jumpTarget : instruction.following;
+        return value == jumpWhen ? instruction.jumpTarget : instruction.adjacent();
     }
 
     [[gnu::always_inline]] static const Instruction* setFlag(Interpreter& in,
@@ -864,7 +864,7 @@ struct FastInstructions {
 
     [[gnu::always_inline]] static const Instruction* jumpIfFlag(Interpreter& in,
                                                                 const Instruction& instruction) {
-        return in.exec_.jumpFlag_ ? instruction.jumpTarget : instruction.following;
+        return in.exec_.jumpFlag_ ? instruction.jumpTarget : instruction.adjacent();
     }
 
     [[gnu::always_inline]] static const Instruction* jump(Interpreter&,
@@ -1080,7 +1080,7 @@ struct FastInstructions {
                                                            const Instruction& instruction,
                                                            Slot& returnSlot, bool direct) {
         Exec& exec = in.exec_;
-        const std::uint32_t position = instruction.following->position;
+        const std::uint32_t position = instruction.adjacent()->position;
         as<ReturnAddress>(returnSlot.data()) = {.proc = exec.currentProc_,
                                                 .callerFrame = in.frame_,
                                                 .position = position,

@@ -1,5 +1,6 @@
 // Chooses the handler of each decoded instruction.
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <vector>
 
@@ -24,12 +25,6 @@ namespace tarn::script::runtime {
 
 namespace {
 
-// Instructions whose layout holds a jump displacement.
-bool isJump(std::uint8_t opcode) {
-    const char* layout = opcodeOperands(opcode);
-    return layout && std::strchr(layout, 'j');
-}
-
 // A pushType that runs alone and whose slot size is the common one gets the handler made for
 // that size.
 void chooseSizedPushes(DecodedCode& code) {
@@ -41,6 +36,20 @@ void chooseSizedPushes(DecodedCode& code) {
     }
 }
 
+// Whether each run's parts, the last one's next included, lie one right after the other, as
+// its handler takes them to: the joins only take instructions with fast handlers, whose next is
+// adjacent.
+[[maybe_unused]] bool runsAreAdjacent(const DecodedCode& code) {
+    return std::all_of(code.instructions.begin(), code.instructions.end(),
+                       [](const Instruction& first) {
+                           if (first.fusedCount < 2) return true;
+                           const Instruction* part = &first;
+                           for (std::uint8_t k = 0; k < first.fusedCount; ++k, ++part)
+                               if (part->following != part->adjacent()) return false;
+                           return true;
+                       });
+}
+
 }  // namespace
 
 void Interpreter::selectHandlers(DecodedCode& code, std::string_view declaration,
@@ -50,17 +59,20 @@ void Interpreter::selectHandlers(DecodedCode& code, std::string_view declaration
         // Every index the decoder gives names an instruction; a jump that failed to decode has
         // none and only ever runs the general handler.
         instruction.following = &instructions.at(instruction.next);
-        instruction.jumpTarget = isJump(instruction.opcode) && instruction.decodeError == ErNoError
-                                     ? &instructions.at(instruction.target)
-                                     : nullptr;
+        instruction.jumpTarget =
+            isJumpOpcode(instruction.opcode) && instruction.decodeError == ErNoError
+                ? &instructions.at(instruction.target)
+                : nullptr;
         if (instruction.opcode == opCall)
             instruction.callee = exec.scriptProcedure(instruction.target);
         else
             instruction.type =
                 instruction.opcode == opPushType ? exec.type(instruction.target) : nullptr;
+        // The fast handlers go on with the adjacent instruction (see Instruction::adjacent()).
         Instruction::Handler fast = nullptr;
         const char* layout = opcodeOperands(instruction.opcode);
-        if (instruction.decodeError == ErNoError && layout &&
+        if (instruction.following == instruction.adjacent() &&
+            instruction.decodeError == ErNoError && layout &&
             instruction.operandCount == std::count(layout, layout + std::strlen(layout), 'v'))
             fast = FastInstructions::select(instruction, exec);
         instruction.chosen = fast ? fast : general;
@@ -79,6 +91,7 @@ void Interpreter::selectHandlers(DecodedCode& code, std::string_view declaration
     joinLabelLists(code);
     joinSlotRuns(code);
     chooseSizedPushes(code);
+    assert(runsAreAdjacent(code));
 }
 
 }  // namespace tarn::script::runtime

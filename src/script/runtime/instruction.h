@@ -61,6 +61,11 @@ struct Instruction {
     using Handler = const Instruction* (*)(Interpreter& interpreter,
                                            const Instruction& instruction);
 
+    // The instruction after this one in memory. Instructions lie in the order of their
+    // positions, so this is `following` for every instruction a fast handler runs (the others
+    // run the general handler): the fast handlers find the next instruction without a load.
+    const Instruction* adjacent() const { return this + 1; }
+
     // What the loop calls: `fused`, or a watch that calls the interpreter's hook first.
     Handler run;
     // The handler selected for the instruction alone when it was decoded.

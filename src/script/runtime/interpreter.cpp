@@ -369,11 +369,16 @@ const Instruction* Interpreter::general(Interpreter& interpreter, const Instruct
 
 const Instruction* Interpreter::watched(Interpreter& interpreter, const Instruction& instruction) {
     Exec& exec = interpreter.exec_;
+    if (!exec.watchingQuietly_) return hookThenRun(interpreter, instruction);
     exec.watchedProc_ = exec.currentProc_;
-    if (exec.watchingQuietly_) {
-        exec.notedWatch_ = {exec.currentProc_, instruction.position};
-        return instruction.afterHook(interpreter, instruction);
-    }
+    exec.notedWatch_ = {exec.currentProc_, instruction.position};
+    return instruction.afterHook(interpreter, instruction);
+}
+
+const Instruction* Interpreter::hookThenRun(Interpreter& interpreter,
+                                            const Instruction& instruction) {
+    Exec& exec = interpreter.exec_;
+    exec.watchedProc_ = exec.currentProc_;
     exec.instructionIndex_ = interpreter.indexOf(instruction);
     exec.position_ = instruction.position;
     exec.beforeInstruction();

@@ -55,6 +55,9 @@ public:
     static const Instruction* general(Interpreter& interpreter, const Instruction& instruction);
     // The handler of a watched instruction: the interpreter's hook, then the instruction.
     static const Instruction* watched(Interpreter& interpreter, const Instruction& instruction);
+    // watched() when the hook is called, out of line: a quiet watch then saves no registers.
+    [[gnu::noinline]] static const Instruction* hookThenRun(Interpreter& interpreter,
+                                                            const Instruction& instruction);
 
 private:
     friend struct FastInstructions;

@@ -62,7 +62,7 @@ template <std::uint8_t operation>
 [[gnu::always_inline]] inline const Instruction* joined(Interpreter& in, const Instruction& setFlag,
                                                         bool one, bool other) {
     const bool value = operation == calcOr ? (one || other) : (one && other);
-    return F::flagAndJump(in, setFlag, *setFlag.following->following, value);
+    return F::flagAndJump(in, setFlag, *setFlag.adjacent()->adjacent(), value);
 }
 
 // When the frame is in place, the temporaries would be the new top slots with room for them
@@ -71,10 +71,10 @@ template <std::uint8_t operation>
 // the runs.
 template <std::uint8_t operation, Form firstRight, Form secondRight>
 const Instruction* decide(Interpreter& in, const Instruction& push) {
-    const Instruction& setPointer = *push.following->following;
-    const Instruction& first = *setPointer.following;
-    const Instruction& second = *first.following->following->following->following->following;
-    const Instruction& setFlag = *second.following->following->following->following;
+    const Instruction& setPointer = *push.adjacent()->adjacent();
+    const Instruction& first = *setPointer.adjacent();
+    const Instruction& second = *first.adjacent()->adjacent()->adjacent()->adjacent()->adjacent();
+    const Instruction& setFlag = *second.adjacent()->adjacent()->adjacent()->adjacent();
     std::byte* frame = F::frameInPlace(in);
     F::Place record;
     bool one, other;
@@ -90,9 +90,9 @@ const Instruction* decide(Interpreter& in, const Instruction& push) {
 // The same for a condition on locals, of nine instructions.
 template <std::uint8_t operation, Form firstRight, Form secondRight>
 const Instruction* decidePlain(Interpreter& in, const Instruction& push) {
-    const Instruction& first = *push.following;
-    const Instruction& second = *first.following->following;
-    const Instruction& setFlag = *second.following->following->following;
+    const Instruction& first = *push.adjacent();
+    const Instruction& second = *first.adjacent()->adjacent();
+    const Instruction& setFlag = *second.adjacent()->adjacent()->adjacent();
     std::byte* frame = F::frameInPlace(in);
     bool one, other;
     if (!frame ||

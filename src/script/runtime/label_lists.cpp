@@ -34,8 +34,8 @@ bool holds(const LabelList& list, std::int32_t value) {
 
 template <Form selectorForm>
 const Instruction* labelList(Interpreter& in, const Instruction& push) {
-    const Instruction& compare = *push.following;
-    const Instruction& calculation = *compare.following;
+    const Instruction& compare = *push.adjacent();
+    const Instruction& calculation = *compare.adjacent();
     const std::int32_t* selector = F::wholeNumber<selectorForm>(in, compare.operands[2]);
     F::Place accumulator;
     std::uint32_t result;

@@ -55,7 +55,7 @@ struct ByAmount {
 template <typename Step>
 const Instruction* stepAndJump(Interpreter& in, const Instruction& instruction) {
     if (!Step::take(in, instruction)) return instruction.chosen(in, instruction);
-    return instruction.following->jumpTarget;
+    return instruction.adjacent()->jumpTarget;
 }
 
 // The step, then the loop's test at the jump's target while that runs as it was chosen to (a
@@ -63,7 +63,7 @@ const Instruction* stepAndJump(Interpreter& in, const Instruction& instruction) 
 template <typename Step, std::uint8_t test, Form left, Form right>
 const Instruction* stepAndTest(Interpreter& in, const Instruction& instruction) {
     if (!Step::take(in, instruction)) return instruction.chosen(in, instruction);
-    const Instruction& target = *instruction.following->jumpTarget;
+    const Instruction& target = *instruction.adjacent()->jumpTarget;
     if (target.run != loopTest<test, left, right>) return &target;
     return loopTest<test, left, right>(in, target);
 }

@@ -37,10 +37,10 @@ using Parts = std::array<const Instruction*, kLength>;
 // temporary and goes on with the runs.
 template <std::uint8_t operation>
 const Instruction* update(Interpreter& in, const Instruction& push) {
-    const Instruction& read = *push.following->following->following;
-    const Instruction& calculation = *read.following->following->following->following;
-    const Instruction& setPointer = *calculation.following->following->following;
-    const Instruction& write = *setPointer.following;
+    const Instruction& read = *push.adjacent()->adjacent()->adjacent();
+    const Instruction& calculation = *read.adjacent()->adjacent()->adjacent()->adjacent();
+    const Instruction& setPointer = *calculation.adjacent()->adjacent()->adjacent();
+    const Instruction& write = *setPointer.adjacent();
     std::byte* frame = F::frameInPlace(in);
     F::Place record;
     std::uint32_t result;
@@ -53,7 +53,7 @@ const Instruction* update(Interpreter& in, const Instruction& push) {
             static_cast<std::uint32_t>(field(record.data, calculation.operands[1])), result))
         return whole_numbers::replaced<F::pushType>(in, push);
     field(record.data, write.operands[0]) = static_cast<std::int32_t>(result);
-    return write.following->following->following;
+    return write.adjacent()->adjacent()->adjacent();
 }
 
 constexpr Handler kUpdates[] = {update<calcAdd>, update<calcSubtract>, update<calcMultiply>,

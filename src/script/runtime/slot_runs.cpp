@@ -28,7 +28,7 @@ const Instruction* pushSmallTypes(Interpreter& in, const Instruction& first) {
     const Instruction* push = &first;
     for (std::size_t k = 0; k < count; ++k) {
         types[k] = push->type;
-        push = push->following;
+        push = push->adjacent();
     }
     if (!F::tryPushSmallTypes(in, types)) return replaced<F::pushSmallType>(in, first);
     return push;
@@ -47,7 +47,7 @@ const Instruction* popFrameSlots(Interpreter& in, const Instruction& first) {
         lowest = Slot::fromData(F::inFrame(in, frame, known, known.frameCode));
         if (known.frameCode == tcPointer && F::as<PointerValue>(lowest->data()).owned)
             return replaced<F::pop>(in, first);
-        pop = pop->following;
+        pop = pop->adjacent();
     }
     F::dropFrameSlots(in, lowest, count);
     return pop;

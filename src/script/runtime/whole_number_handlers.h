@@ -42,7 +42,7 @@ template <std::uint8_t test, Form left, Form right>
         return replaced<runs::run<F::compare<test>, F::jumpIf<false>>>(in, instruction);
     *result = outcome ? 1 : 0;
     const Instruction& jump = *F::next(in, instruction);
-    return outcome ? jump.following : jump.jumpTarget;
+    return outcome ? jump.adjacent() : jump.jumpTarget;
 }
 
 }  // namespace tarn::script::runtime::whole_numbers

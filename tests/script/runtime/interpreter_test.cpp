@@ -421,6 +421,28 @@ TEST_F(InterpreterTest, MalformedCodeFailsWithThePartsError) {
     }
 }
 
+TEST_F(InterpreterTest, CodeThatOverlapsItselfRunsAsItsBytesSay) {
+    // A jump into the last six bytes of a whole-number constant, which read as an inc of g0;
+    // the assignment that holds them runs later and goes on after itself, past the inc.
+    const std::uint32_t g0 = program.global(s32);
+    const std::uint32_t passes = program.global(s32);
+    const std::uint32_t again = program.global(u8);
+    const std::uint32_t held = program.global(s64);
+    const std::string inc = std::string(1, char(opInc)) + global(g0).bytes;
+    Code code;
+    code.raw(std::string("\x06\x0D\x00\x00\x00", 5))  // to position 18, inside the next one
+        .label("outer")
+        .op(opAssign, {global(held), constant(s64, std::string(2, '\0') + inc)})
+        .op(opInc, {global(passes)})
+        .compare(compareLess, global(again), global(passes), constantS32(s32, 2))
+        .jump(opJumpIfTrue, "outer", {global(again)})
+        .op(opReturn);
+    ASSERT_TRUE(run(code)) << error();
+    EXPECT_EQ(show(g0), "1");
+    EXPECT_EQ(show(passes), "2");
+    EXPECT_NE(show(held), "0");
+}
+
 TEST_F(InterpreterTest, UnaryInstructionsByType) {
     const std::uint32_t integer = program.global(s32);
     const std::uint32_t byte = program.global(u8);
