@@ -315,11 +315,12 @@ void Interpreter::loop() {
                 exec_.beforeInstruction();
                 if (exec_.status_ != esRunning) return;
             } else if (instruction->run == watched) {
-                exec_.notedWatch_ = {exec_.currentProc_, instruction->position};
+                noteWatch(*instruction);
             }
             // What a watch runs after the hook: the run that starts here when it passes no
             // other watched instruction.
-            instruction = instruction->afterHook(*this, *instruction);
+            runWatching(instruction->afterHook(*this, *instruction));
+            continue;
         }
         // Several call sites, so that the processor predicts each from fewer handlers before it.
         while (instruction) {
@@ -367,16 +368,18 @@ const Instruction* Interpreter::general(Interpreter& interpreter, const Instruct
     return interpreter.code_ + exec.instructionIndex_;
 }
 
-const Instruction* Interpreter::watched(Interpreter& interpreter, const Instruction& instruction) {
-    Exec& exec = interpreter.exec_;
-    if (!exec.watchingQuietly_) return hookThenRun(interpreter, instruction);
-    exec.watchedProc_ = exec.currentProc_;
-    exec.notedWatch_ = {exec.currentProc_, instruction.position};
-    return instruction.afterHook(interpreter, instruction);
+void Interpreter::runWatching(const Instruction* instruction) {
+    while (instruction) {
+        if (instruction->run == watched && exec_.watchingQuietly_) {
+            noteWatch(*instruction);
+            instruction = instruction->afterHook(*this, *instruction);
+        } else {
+            instruction = instruction->run(*this, *instruction);
+        }
+    }
 }
 
-const Instruction* Interpreter::hookThenRun(Interpreter& interpreter,
-                                            const Instruction& instruction) {
+const Instruction* Interpreter::watched(Interpreter& interpreter, const Instruction& instruction) {
     Exec& exec = interpreter.exec_;
     exec.watchedProc_ = exec.currentProc_;
     exec.instructionIndex_ = interpreter.indexOf(instruction);

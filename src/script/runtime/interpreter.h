@@ -53,17 +53,23 @@ public:
 
     // The handler of any instruction: runs it with every check through step().
     static const Instruction* general(Interpreter& interpreter, const Instruction& instruction);
-    // The handler of a watched instruction: the interpreter's hook, then the instruction.
+    // The handler of a watched instruction: the interpreter's hook, then the instruction. The
+    // loop notes a quiet watch without it (see runWatching()).
     static const Instruction* watched(Interpreter& interpreter, const Instruction& instruction);
-    // watched() when the hook is called, out of line: a quiet watch then saves no registers.
-    [[gnu::noinline]] static const Instruction* hookThenRun(Interpreter& interpreter,
-                                                            const Instruction& instruction);
 
 private:
     friend struct FastInstructions;
 
     void loop();
     void hookedLoop();
+    // The loop's inner part while the hook watches marked instructions: it notes a quiet watch
+    // itself, which saves the call of the watch's handler.
+    void runWatching(const Instruction* instruction);
+    // What a quiet watch does before its instruction: notes that execution reached it.
+    void noteWatch(const Instruction& instruction) {
+        exec_.watchedProc_ = exec_.currentProc_;
+        exec_.notedWatch_ = {exec_.currentProc_, instruction.position};
+    }
     bool step(const Instruction& instruction);
 
     ErrorCode variable(const VariableRef& ref, Slot* global, ErrorCode localError, Slot*& slot);
