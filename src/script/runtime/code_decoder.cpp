@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <numeric>
+#include <utility>
 
 #include "script/opcodes.h"
 #include "script/runtime/byte_reader.h"
@@ -71,7 +72,8 @@ private:
     }
 
     // Lays the instructions out in the order of their positions, the ends after the code last,
-    // so that each one's next lies right after it unless the code overlaps itself.
+    // so that each one's next lies right after it unless the code overlaps itself. In place: the
+    // instructions take the most memory that decoding takes.
     void orderByPosition() {
         std::vector<Instruction>& instructions = out_.instructions;
         std::vector<std::uint32_t> order(instructions.size());
@@ -82,16 +84,20 @@ private:
         std::vector<std::uint32_t> newIndex(instructions.size());
         for (std::uint32_t k = 0; k < order.size(); ++k)
             newIndex[order[k]] = k;
-        std::vector<Instruction> ordered;
-        ordered.reserve(instructions.size());
-        for (const std::uint32_t index : order) {
-            Instruction& instruction = ordered.emplace_back(instructions[index]);
+        for (Instruction& instruction : instructions) {
             instruction.next = newIndex[instruction.next];
             if (isJumpOpcode(instruction.opcode)) instruction.target = newIndex[instruction.target];
         }
-        instructions = std::move(ordered);
         for (std::uint32_t& index : out_.indexOfPosition)
             if (index != DecodedCode::kNoInstruction) index = newIndex[index];
+        // Each swap puts one instruction where it belongs.
+        for (std::uint32_t k = 0; k < instructions.size(); ++k) {
+            while (newIndex[k] != k) {
+                const std::uint32_t home = newIndex[k];
+                std::swap(instructions[k], instructions[home]);
+                std::swap(newIndex[k], newIndex[home]);
+            }
+        }
     }
 
     ErrorCode decodeOperands(ByteReader& reader, Instruction& instruction) {
