@@ -62,33 +62,40 @@ Handler ofLength(std::size_t length) {
 }
 
 // Whether the instruction runs alone, or as the first of a run of the loop's that goes on with
-// the next instruction after doing it: a join over it then hides no other.
-bool runsPlainly(const Instruction& instruction) {
+// the next instruction after doing it, or as the second of such a pair that `previous` starts:
+// a join over it then hides no other.
+bool runsPlainly(const Instruction& instruction, const Instruction* previous) {
     static constexpr Handler plain[] = {
         runs::run<F::pushType, F::pushType>, runs::run<F::pushType, F::assign>,
         runs::run<F::pushType, F::setPointer>, runs::run<F::pop, F::pop>};
+    static constexpr Handler pairs[] = {runs::run<F::pushType, F::pushType>,
+                                        runs::run<F::pop, F::pop>};
     return instruction.fused == instruction.chosen ||
-           positionOf(plain, instruction.fused) < std::size(plain);
+           positionOf(plain, instruction.fused) < std::size(plain) ||
+           (previous && positionOf(pairs, previous->fused) < std::size(pairs));
 }
 
-bool pushesSmallSlot(const Instruction& instruction) {
+bool pushesSmallSlot(const Instruction& instruction, const Instruction* previous) {
     return instruction.chosen == F::pushType && instruction.type && instruction.type->laidOut &&
            ValueStack::slotBytes(*instruction.type) == F::kSmallSlotBytes &&
-           runsPlainly(instruction);
+           runsPlainly(instruction, previous);
 }
 
-bool popsKnownSlot(const Instruction& instruction) {
+bool popsKnownSlot(const Instruction& instruction, const Instruction* previous) {
     return instruction.chosen == F::pop &&
            instruction.operands[0].variable.frameCode != tcReturnAddress &&
-           runsPlainly(instruction);
+           runsPlainly(instruction, previous);
 }
 
-// How many instructions from `first` on, at most kLongestRun, `part` answers true for.
+// How many instructions from `first` on, at most kLongestRun, `part` (instruction, the one
+// before it in the run or null) answers true for.
 template <typename Part>
 std::size_t runLength(const DecodedCode& code, const Instruction& first, Part part) {
     std::size_t length = 0;
-    for (const Instruction* instruction = &first; length < kLongestRun && part(*instruction);
-         instruction = instruction->following) {
+    const Instruction* previous = nullptr;
+    for (const Instruction* instruction = &first;
+         length < kLongestRun && part(*instruction, previous);
+         previous = instruction, instruction = instruction->following) {
         ++length;
         if (instruction->next >= code.instructions.size()) break;
     }
