@@ -389,6 +389,21 @@ const Instruction* Interpreter::watched(Interpreter& interpreter, const Instruct
     return instruction.afterHook(interpreter, instruction);
 }
 
+template <bool firstWatched>
+const Instruction* Interpreter::watchedStep(Interpreter& interpreter,
+                                            const Instruction& instruction) {
+    if (!interpreter.exec_.watchingQuietly_)
+        return firstWatched ? watched(interpreter, instruction)
+                            : instruction.afterHook(interpreter, instruction);
+    if (firstWatched) interpreter.noteWatch(instruction);
+    const Instruction& jump = instruction.adjacent()[instruction.fusedCount - 2];
+    const Instruction* reached = instruction.fused(interpreter, instruction);
+    // A step the run leaves to its own handler goes on with the jump itself, which the loop
+    // then notes; whole-number steps and loop tests raise no errors.
+    if (reached && reached != &jump) interpreter.noteWatch(jump);
+    return reached;
+}
+
 void Exec::watchInstructions(
     const std::function<bool(const InternalProcRec& proc, std::uint32_t position)>& isWatched) {
     std::vector<bool> watched;
@@ -409,12 +424,26 @@ void Exec::watchInstructions(
             }
             return true;
         };
+        // Whether the only watched part of the run after its first is the jump that ends it.
+        const auto endsAtWatchedJump = [&](const Instruction& first) {
+            if (first.fusedCount < 2) return false;
+            std::uint32_t index = first.next;
+            for (std::uint8_t part = 1; part + 1 < first.fusedCount; ++part) {
+                if (index >= instructions.size() || watched[index]) return false;
+                index = instructions[index].next;
+            }
+            return index < instructions.size() && watched[index] &&
+                   instructions[index].opcode == opJump;
+        };
         for (std::size_t i = 0; i < instructions.size(); ++i) {
             Instruction& instruction = instructions[i];
-            const Instruction::Handler whole =
-                runIsUnwatched(instruction) ? instruction.fused : instruction.chosen;
-            instruction.afterHook = whole;
-            instruction.run = watched[i] ? Interpreter::watched : whole;
+            const bool unwatched = runIsUnwatched(instruction);
+            instruction.afterHook = unwatched ? instruction.fused : instruction.chosen;
+            if (!unwatched && endsAtWatchedJump(instruction))
+                instruction.run =
+                    watched[i] ? Interpreter::watchedStep<true> : Interpreter::watchedStep<false>;
+            else
+                instruction.run = watched[i] ? Interpreter::watched : instruction.afterHook;
         }
     }
 }

@@ -398,6 +398,48 @@ TEST(DebugExec, RunningFreelyKeepsTheLocationALineListenerWouldSee) {
                                         ":0", "r.ps:3", "end 3"}));
 }
 
+TEST(DebugExec, RunningFreelyNotesALoopsJumpBackOnItsOwnLine) {
+    CountingProgram counting;
+    auto& [program, s32, n, more] = counting;
+    const std::uint32_t probeProc = program.external("PROBE");
+    const std::uint32_t steps = program.global(s32);
+    const std::uint32_t mainProc = 1;
+    DebugBytes debug;
+    // Probe; while n < 3 do begin Inc(steps); Inc(n) end; Probe, with the jump back on a line
+    // of its own and no record at the test or after the loop: the last probe sees where the
+    // loop left.
+    Code main;
+    debug.line("w.ps", mainProc, main.position(), 1);
+    main.call(probeProc)
+        .label("test")
+        .compare(compareLess, global(more), global(n), constantS32(s32, 3))
+        .jump(opJumpIfFalse, "done", {global(more)});
+    debug.line("w.ps", mainProc, main.position(), 2);
+    main.op(opInc, {global(steps)});
+    debug.line("w.ps", mainProc, main.position(), 3);
+    main.op(opInc, {global(n)});
+    debug.line("w.ps", mainProc, main.position(), 4);
+    main.jump(opJump, "test").label("done").call(probeProc).op(opReturn);
+    EXPECT_EQ(program.proc(main, "!MAIN"), mainProc);
+    program.setMain(mainProc);
+
+    const auto run = [&counting, &debug](bool listening) {
+        std::vector<std::string> seen;
+        DebugExec exec;
+        exec.addFunctionHandler("PROBE", &probe, reinterpret_cast<std::uintptr_t>(&seen));
+        EXPECT_TRUE(exec.loadProgram(counting.program.build()));
+        exec.loadDebugInfo(debug.bytes());
+        if (listening)
+            exec.setOnSourceLine(
+                [](DebugExec&, const std::string&, std::uint32_t, std::uint32_t, std::uint32_t) {});
+        EXPECT_TRUE(exec.runMain());
+        return seen;
+    };
+    const std::vector<std::string> freely = run(false);
+    EXPECT_EQ(freely, run(true));
+    EXPECT_EQ(freely, (std::vector<std::string>{"w.ps:1", "w.ps:4"}));
+}
+
 // A host routine that asks the debugging interpreter to pause.
 bool pauseHere(Exec& exec, ExternalProcRec&, ValueStack&, ValueStack&) {
     exec.pauseExecution();
