@@ -67,19 +67,22 @@ public:
     // with nothing done, unless all of them fit inline. Answers the first slot.
     template <std::size_t bytes, std::size_t count>
     [[gnu::always_inline]] Slot* tryPushSeveralOf(const std::array<const TypeRec*, count>& types) {
-        if (count * bytes > static_cast<std::size_t>(stop_ - free_) || !slots_.hasRoomFor(count))
+        std::byte* const start = free_;
+        if (count * bytes > static_cast<std::size_t>(stop_ - start) || !slots_.hasRoomFor(count))
             return nullptr;
-        auto* first = reinterpret_cast<Slot*>(free_);
-        for (const TypeRec* type : types) {
-            assert(type->laidOut && slotBytes(*type) == bytes);
-            auto* slot = new (free_) Slot(*type, type->code);
+        // The stack's own fields are read and written once: the slots' bytes may alias them.
+        Entry* const entries = slots_.appendWithinCapacity(count);
+        const auto chunk = static_cast<std::uint32_t>(current_);
+        for (std::size_t k = 0; k < count; ++k) {
+            const TypeRec& type = *types[k];
+            assert(type.laidOut && slotBytes(type) == bytes);
+            auto* slot = new (start + k * bytes) Slot(type, type.code);
             std::memset(slot->data(), 0, bytes - Slot::kHeaderSize);
-            slots_.appendWithinCapacity(
-                {slot, static_cast<std::uint32_t>(current_), type->managed});
-            free_ += bytes;
+            entries[k] = {slot, chunk, type.managed};
         }
+        free_ = start + count * bytes;
         usedBytes_ += count * bytes;
-        return first;
+        return reinterpret_cast<Slot*>(start);
     }
     // tryPush() of a plain type whose size is known where it is called, for a value that the
     // caller then writes whole: nothing is cleared.
@@ -218,6 +221,13 @@ private:
         void appendWithinCapacity(const Entry& entry) {
             assert(!full());
             *end_++ = entry;
+        }
+        // Makes room for `count` entries, which the caller then writes, and answers the first.
+        Entry* appendWithinCapacity(std::size_t count) {
+            assert(hasRoomFor(count));
+            Entry* const first = end_;
+            end_ += count;
+            return first;
         }
         void push_back(const Entry& entry) {
             if (full()) grow();
