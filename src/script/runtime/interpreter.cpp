@@ -396,7 +396,7 @@ const Instruction* Interpreter::watchedStep(Interpreter& interpreter,
         return firstWatched ? watched(interpreter, instruction)
                             : instruction.afterHook(interpreter, instruction);
     if (firstWatched) interpreter.noteWatch(instruction);
-    const Instruction& jump = instruction.adjacent()[instruction.fusedCount - 2];
+    const Instruction& jump = *instruction.adjacent();
     const Instruction* reached = instruction.fused(interpreter, instruction);
     // A step the run leaves to its own handler goes on with the jump itself, which the loop
     // then notes; whole-number steps and loop tests raise no errors.
@@ -424,22 +424,16 @@ void Exec::watchInstructions(
             }
             return true;
         };
-        // Whether the only watched part of the run after its first is the jump that ends it.
-        const auto endsAtWatchedJump = [&](const Instruction& first) {
-            if (first.fusedCount < 2) return false;
-            std::uint32_t index = first.next;
-            for (std::uint8_t part = 1; part + 1 < first.fusedCount; ++part) {
-                if (index >= instructions.size() || watched[index]) return false;
-                index = instructions[index].next;
-            }
-            return index < instructions.size() && watched[index] &&
-                   instructions[index].opcode == opJump;
+        // Whether the run is a step and a watched jump after it, as a loop's steps are joined.
+        const auto stepsToWatchedJump = [&](const Instruction& step) {
+            return step.fusedCount == 2 && step.next < instructions.size() && watched[step.next] &&
+                   instructions[step.next].opcode == opJump;
         };
         for (std::size_t i = 0; i < instructions.size(); ++i) {
             Instruction& instruction = instructions[i];
             const bool unwatched = runIsUnwatched(instruction);
             instruction.afterHook = unwatched ? instruction.fused : instruction.chosen;
-            if (!unwatched && endsAtWatchedJump(instruction))
+            if (!unwatched && stepsToWatchedJump(instruction))
                 instruction.run =
                     watched[i] ? Interpreter::watchedStep<true> : Interpreter::watchedStep<false>;
             else

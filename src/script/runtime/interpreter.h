@@ -56,9 +56,9 @@ public:
     // The handler of a watched instruction: the interpreter's hook, then the instruction. The
     // loop notes a quiet watch without it (see runWatching()).
     static const Instruction* watched(Interpreter& interpreter, const Instruction& instruction);
-    // The handler of an instruction, watched when `firstWatched`, that starts a run whose only
-    // other watched part is the jump that ends it, as a while loop's step: a quiet watch runs
-    // the whole run and notes the jump when it was reached; otherwise as watched() or alone.
+    // The handler of a loop's step, watched when `firstWatched`, whose run goes on with a
+    // watched jump: a quiet watch runs the whole run and notes the jump when the step reached
+    // it; otherwise as watched() or alone.
     template <bool firstWatched>
     static const Instruction* watchedStep(Interpreter& interpreter, const Instruction& instruction);
 
