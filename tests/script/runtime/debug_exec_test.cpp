@@ -317,6 +317,23 @@ bool probe(Exec& exec, ExternalProcRec& proc, ValueStack&, ValueStack&) {
     return true;
 }
 
+// Runs the program under the debugging interpreter with the debug information, with a line
+// listener when `listening`, else freely: what PROBE saw, then "end" and the row of the end.
+std::vector<std::string> runProbed(const Program& program, const DebugBytes& debug,
+                                   bool listening) {
+    std::vector<std::string> seen;
+    DebugExec exec;
+    exec.addFunctionHandler("PROBE", &probe, reinterpret_cast<std::uintptr_t>(&seen));
+    EXPECT_TRUE(exec.loadProgram(program.build()));
+    exec.loadDebugInfo(debug.bytes());
+    if (listening)
+        exec.setOnSourceLine(
+            [](DebugExec&, const std::string&, std::uint32_t, std::uint32_t, std::uint32_t) {});
+    EXPECT_TRUE(exec.runMain());
+    seen.push_back("end " + std::to_string(exec.currentRow()));
+    return seen;
+}
+
 TEST(DebugExec, KeepsTheLocationUntilAProcedureWithoutRecordsRuns) {
     Program program;
     const std::uint32_t probeProc = program.external("PROBE");
@@ -375,22 +392,8 @@ TEST(DebugExec, RunningFreelyKeepsTheLocationALineListenerWouldSee) {
     main.call(probeProc).op(opReturn);
     program.setMain(program.proc(main, "!MAIN"));
 
-    // The fixture itself: not every compiler lets a lambda capture a structured binding.
-    const auto run = [&counting, &debug](bool listening) {
-        std::vector<std::string> seen;
-        DebugExec exec;
-        exec.addFunctionHandler("PROBE", &probe, reinterpret_cast<std::uintptr_t>(&seen));
-        EXPECT_TRUE(exec.loadProgram(counting.program.build()));
-        exec.loadDebugInfo(debug.bytes());
-        if (listening)
-            exec.setOnSourceLine(
-                [](DebugExec&, const std::string&, std::uint32_t, std::uint32_t, std::uint32_t) {});
-        EXPECT_TRUE(exec.runMain());
-        seen.push_back("end " + std::to_string(exec.currentRow()));
-        return seen;
-    };
-    const std::vector<std::string> freely = run(false);
-    EXPECT_EQ(freely, run(true));
+    const std::vector<std::string> freely = runProbed(program, debug, false);
+    EXPECT_EQ(freely, runProbed(program, debug, true));
     // After a call returns, the location is the last one the call reached.
     EXPECT_EQ(freely,
               (std::vector<std::string>{"r.ps:1", "r.ps:10", "r.ps:10", "r.ps:10", "r.ps:12",
@@ -423,21 +426,9 @@ TEST(DebugExec, RunningFreelyNotesALoopsJumpBackOnItsOwnLine) {
     EXPECT_EQ(program.proc(main, "!MAIN"), mainProc);
     program.setMain(mainProc);
 
-    const auto run = [&counting, &debug](bool listening) {
-        std::vector<std::string> seen;
-        DebugExec exec;
-        exec.addFunctionHandler("PROBE", &probe, reinterpret_cast<std::uintptr_t>(&seen));
-        EXPECT_TRUE(exec.loadProgram(counting.program.build()));
-        exec.loadDebugInfo(debug.bytes());
-        if (listening)
-            exec.setOnSourceLine(
-                [](DebugExec&, const std::string&, std::uint32_t, std::uint32_t, std::uint32_t) {});
-        EXPECT_TRUE(exec.runMain());
-        return seen;
-    };
-    const std::vector<std::string> freely = run(false);
-    EXPECT_EQ(freely, run(true));
-    EXPECT_EQ(freely, (std::vector<std::string>{"w.ps:1", "w.ps:4"}));
+    const std::vector<std::string> freely = runProbed(program, debug, false);
+    EXPECT_EQ(freely, runProbed(program, debug, true));
+    EXPECT_EQ(freely, (std::vector<std::string>{"w.ps:1", "w.ps:4", "end 4"}));
 }
 
 // A host routine that asks the debugging interpreter to pause.
