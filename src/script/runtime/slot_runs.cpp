@@ -65,14 +65,16 @@ Handler ofLength(std::size_t length) {
 // the next instruction after doing it, or as the second of such a pair that `previous` starts:
 // a join over it then hides no other.
 bool runsPlainly(const Instruction& instruction, const Instruction* previous) {
-    static constexpr Handler plain[] = {
-        runs::run<F::pushType, F::pushType>, runs::run<F::pushType, F::assign>,
-        runs::run<F::pushType, F::setPointer>, runs::run<F::pop, F::pop>};
     static constexpr Handler pairs[] = {runs::run<F::pushType, F::pushType>,
                                         runs::run<F::pop, F::pop>};
-    return instruction.fused == instruction.chosen ||
-           positionOf(plain, instruction.fused) < std::size(plain) ||
-           (previous && positionOf(pairs, previous->fused) < std::size(pairs));
+    static constexpr Handler pushesBefore[] = {runs::run<F::pushType, F::assign>,
+                                               runs::run<F::pushType, F::setPointer>};
+    const auto isPair = [](const Instruction& run) {
+        return positionOf(pairs, run.fused) < std::size(pairs);
+    };
+    return instruction.fused == instruction.chosen || isPair(instruction) ||
+           positionOf(pushesBefore, instruction.fused) < std::size(pushesBefore) ||
+           (previous && isPair(*previous));
 }
 
 bool pushesSmallSlot(const Instruction& instruction, const Instruction* previous) {
